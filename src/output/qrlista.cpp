@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace qrlista {
 
 const QString Tahoma = u"Tahoma"_s;
 const QString Arial = u"Arial"_s;
@@ -30,7 +30,7 @@ constexpr Column Columns[] = {
     {u"Határidő", 140.2, 22.8}, {u"Státusz", 164.0, 25.5},
 };
 
-} // namespace
+} // namespace qrlista
 
 QrLista::QrLista(const ResultSet &rows, ReportOwner owner, QString caption)
     : m_rows(rows), m_owner(std::move(owner)), m_caption(std::move(caption))
@@ -46,25 +46,29 @@ ReportBand QrLista::pageHeader(int) const
 {
     const qreal width = printableWidth();
     BandBuilder b;
-    b.text(0, 1.3, width - FrameWidth, ReportFont(Arial, 16, true), title());
-    b.text(0, 10.6, FrameWidth, ReportFont(Arial, 9, true), m_caption);
+    b.text(0, 1.3, width - qrlista::FrameWidth, ReportFont(qrlista::Arial, 16, true), title());
+    b.text(0, 10.6, qrlista::FrameWidth, ReportFont(qrlista::Arial, 9, true), m_caption);
 
-    const qreal ownerLeft = width - FrameWidth;
-    b.text(ownerLeft, 1.3, FrameWidth, ReportFont(Tahoma, 10, true), m_owner.tulajdonos, Qt::AlignRight);
-    b.text(ownerLeft, 6.6, FrameWidth, ReportFont(Tahoma, 10), m_owner.irszvaros, Qt::AlignRight);
-    b.text(ownerLeft, 10.6, FrameWidth, ReportFont(Tahoma, 10), m_owner.telefon, Qt::AlignRight);
+    const qreal ownerLeft = width - qrlista::FrameWidth;
+    b.text(ownerLeft, 1.3, qrlista::FrameWidth, ReportFont(qrlista::Tahoma, 10, true), m_owner.tulajdonos,
+           Qt::AlignRight);
+    b.text(ownerLeft, 6.6, qrlista::FrameWidth, ReportFont(qrlista::Tahoma, 10), m_owner.irszvaros,
+           Qt::AlignRight);
+    b.text(ownerLeft, 10.6, qrlista::FrameWidth, ReportFont(qrlista::Tahoma, 10), m_owner.telefon,
+           Qt::AlignRight);
 
     // The two frames: a top and a bottom line each, one at either edge.
     for (qreal left : {0.0, ownerLeft}) {
-        b.line(QPointF(left, 0), QPointF(left + FrameWidth, 0));
-        b.line(QPointF(left, FrameHeight), QPointF(left + FrameWidth, FrameHeight));
+        b.line(QPointF(left, 0), QPointF(left + qrlista::FrameWidth, 0));
+        b.line(QPointF(left, qrlista::FrameHeight),
+               QPointF(left + qrlista::FrameWidth, qrlista::FrameHeight));
     }
 
-    const QFont headingFont = ReportFont(Tahoma, 8);
-    for (const Column &c : Columns)
-        b.text(c.left, HeadingTop, c.width, headingFont, QString::fromUtf16(c.heading));
-    b.line(QPointF(0, HeaderHeight), QPointF(width, HeaderHeight));
-    return b.take(HeaderHeight);
+    const QFont headingFont = ReportFont(qrlista::Tahoma, 8);
+    for (const qrlista::Column &c : qrlista::Columns)
+        b.text(c.left, qrlista::HeadingTop, c.width, headingFont, QString::fromUtf16(c.heading));
+    b.line(QPointF(0, qrlista::HeaderHeight), QPointF(width, qrlista::HeaderHeight));
+    return b.take(qrlista::HeaderHeight);
 }
 
 ReportBand QrLista::pageFooter(int page) const
@@ -79,9 +83,9 @@ int QrLista::bodyBandCount() const
 
 ReportBand QrLista::bodyBand(int row) const
 {
-    const QFont idFont = ReportFont(Tahoma, 9, true);
-    const QFont columnFont = ReportFont(Tahoma, 8);
-    const QFont textFont = ReportFont(Tahoma, 10);
+    const QFont idFont = ReportFont(qrlista::Tahoma, 9, true);
+    const QFont columnFont = ReportFont(qrlista::Tahoma, 8);
+    const QFont textFont = ReportFont(qrlista::Tahoma, 10);
     const qreal width = printableWidth();
     BandBuilder b;
 
@@ -89,23 +93,28 @@ ReportBand QrLista::bodyBand(int row) const
     const qreal idBottom = b.wrappedText(0, 0, width, idFont, m_rows.text(row, ReportRows::Hosszu));
     qreal grown = std::max<qreal>(0, idBottom - BandBuilder::lineHeight(idFont));
 
-    const qreal second = SecondLineTop + grown;
+    const qreal second = qrlista::SecondLineTop + grown;
     qreal secondBottom = second + BandBuilder::lineHeight(columnFont);
-    b.text(Columns[0].left, second, Columns[0].width, columnFont, m_rows.text(row, ReportRows::Datum));
-    b.text(Columns[1].left, second, Columns[1].width, columnFont, m_rows.text(row, ReportRows::Targy));
-    secondBottom = std::max(secondBottom, b.wrappedText(Columns[2].left, second, Columns[2].width, columnFont,
-                                                        m_rows.text(row, ReportRows::Felelos)));
-    secondBottom = std::max(secondBottom, b.wrappedText(Columns[3].left, second, Columns[3].width, columnFont,
-                                                        m_rows.text(row, ReportRows::DatHatid)));
-    b.text(Columns[4].left, second, Columns[4].width, columnFont, m_rows.text(row, ReportRows::StatuszNev));
+    b.text(qrlista::Columns[0].left, second, qrlista::Columns[0].width, columnFont,
+           m_rows.text(row, ReportRows::Datum));
+    b.text(qrlista::Columns[1].left, second, qrlista::Columns[1].width, columnFont,
+           m_rows.text(row, ReportRows::Targy));
+    secondBottom =
+        std::max(secondBottom, b.wrappedText(qrlista::Columns[2].left, second, qrlista::Columns[2].width,
+                                             columnFont, m_rows.text(row, ReportRows::Felelos)));
+    secondBottom =
+        std::max(secondBottom, b.wrappedText(qrlista::Columns[3].left, second, qrlista::Columns[3].width,
+                                             columnFont, m_rows.text(row, ReportRows::DatHatid)));
+    b.text(qrlista::Columns[4].left, second, qrlista::Columns[4].width, columnFont,
+           m_rows.text(row, ReportRows::StatuszNev));
     grown += secondBottom - (second + BandBuilder::lineHeight(columnFont));
 
-    const qreal third = TextTop + grown;
-    const qreal textBottom =
-        b.wrappedText(TextLeft, third, TextWidth, textFont, m_rows.text(row, ReportRows::Hatarozat));
+    const qreal third = qrlista::TextTop + grown;
+    const qreal textBottom = b.wrappedText(qrlista::TextLeft, third, qrlista::TextWidth, textFont,
+                                           m_rows.text(row, ReportRows::Hatarozat));
     grown += std::max<qreal>(0, textBottom - (third + BandBuilder::lineHeight(textFont)));
 
-    const qreal height = DetailHeight + grown;
+    const qreal height = qrlista::DetailHeight + grown;
     b.line(QPointF(0, height), QPointF(width, height));
     ReportBand band = b.take(height);
     band.keepTogether = true;

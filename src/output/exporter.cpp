@@ -59,9 +59,9 @@ ExportResult ExportToFile(const QString &fileName, const ExportSource &source, c
         break;
     }
     case ExportFormat::Xlsx: {
-        XlsxWorkbook book;
+        XlsxWorkbook book(file, fileName);
         result = WriteSheets(book, source, columns, options, control);
-        book.save(file);
+        book.save();
         break;
     }
     case ExportFormat::Delimited:

@@ -4,7 +4,7 @@
 # (/usr/bin/python3), which has both.
 #
 # {"sheets": [{"name", "rows", "columns", "cells": [[row, column, type, value], ...],
-#              "font": {"name", "bold", "points"} of cell A1 (.xls only)}]}
+#              "font": {"name", "bold", "points"} of cell A1}]}
 # type: "text", "number" or "date"; a date is [year, month, day, hour, minute, second]
 # (a time of day alone has year 0). Empty cells are left out.
 import datetime
@@ -64,9 +64,12 @@ def read_xlsx(path):
         cells = []
         rows = 0
         columns = 0
+        font = None
         for r, row in enumerate(sheet.iter_rows()):
             rows = r + 1
             for c, cell in enumerate(row):
+                if r == 0 and c == 0:
+                    font = {"name": cell.font.name, "bold": bool(cell.font.b), "points": float(cell.font.sz)}
                 value = cell.value
                 if value is None:
                     continue
@@ -79,7 +82,10 @@ def read_xlsx(path):
                     cells.append([r, c, "number", value])
                 else:
                     cells.append([r, c, type(value).__name__, repr(value)])
-        sheets.append({"name": sheet.title, "rows": rows, "columns": columns, "cells": cells})
+        entry = {"name": sheet.title, "rows": rows, "columns": columns, "cells": cells}
+        if font:
+            entry["font"] = font
+        sheets.append(entry)
     return sheets
 
 

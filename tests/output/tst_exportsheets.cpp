@@ -3,6 +3,7 @@
 #include "output/exporter.h"
 #include "output/exportvalues.h"
 #include "output/xlsworkbook.h"
+#include "output/xlsxworkbook.h"
 #include "samplerows.h"
 #include "sheetdump.h"
 #include "testdatabase.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <freexl.h>
@@ -207,6 +209,9 @@ private slots:
     void emptyDatasetAndNothingTicked();
     void tooManyColumnsForXls();
     void xlsRecordPointersHold();
+    void xlsxTextsReadBack_data();
+    void xlsxTextsReadBack();
+    void xlsxRowsContinueOnNextSheet();
     void numbersThatWouldChangeStayText_data();
     void numbersThatWouldChangeStayText();
 
@@ -269,10 +274,10 @@ void TestExportSheets::sampleReadBack()
     QCOMPARE(sheet.value(u"columns"_s).toInt(), 9);
     QVERIFY(sameCells(cellsOf(sheet), sampleCells()));
 
+    const QJsonObject font = sheet.value(u"font"_s).toObject();
+    QCOMPARE(font.value(u"bold"_s).toBool(), true);
     if (suffix == u"xls"_s) {
-        const QJsonObject font = sheet.value(u"font"_s).toObject();
         QCOMPARE(font.value(u"name"_s).toString(), u"Arial"_s);
-        QCOMPARE(font.value(u"bold"_s).toBool(), true);
         QCOMPARE(font.value(u"points"_s).toDouble(), 10.0);
         QVERIFY(sameCells(freexlCells(path, 0), sampleCells()));
     } else {
@@ -577,6 +582,85 @@ void TestExportSheets::xlsRecordPointersHold()
         QVERIFY(holder && (holder->type == 0x00FC || holder->type == 0x003C));
         QVERIFY(offset >= 4 && offset + 3 <= 4 + holder->body.size());
         QCOMPARE(int(u16(stream, streamPos)), int(strings.at(b * perBucket).size()));
+    }
+}
+
+void TestExportSheets::xlsxTextsReadBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("markup") << u"<b>&amp; \"x\" 'y' ]]></b>"_s;
+    QTest::newRow("control characters") << (u"a"_s + QChar(1) + u"b"_s + QChar(0x1f) + u"c\r\nd"_s);
+    QTest::newRow("NUL") << (u"elő"_s + QChar(0) + u"utó"_s);
+    QTest::newRow("the escape form itself") << u"_x0041_ _x00_ _X0041_ __x0042__"_s;
+    QTest::newRow("blanks at the edges") << u"  két szóköz elöl, tab hátul\t"_s;
+    QTest::newRow("a line break alone") << u"\n"_s;
+    QTest::newRow("non-characters") << (u"x"_s + QChar(0xFFFF) + QChar(0xFFFE) + u"y"_s);
+    QTest::newRow("beyond the basic plane") << u"𝄞 ő ű"_s;
+}
+
+// Every text comes back from an independent reader as written, in a header cell and a body cell.
+void TestExportSheets::xlsxTextsReadBack()
+{
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath(u"szovegek.xlsx"_s);
+    QSaveFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    XlsxWorkbook book(file, path);
+    book.addSheet(u"Munka1"_s);
+    book.setColumnWidth(0, 30);
+    book.writeHeader(0, text);
+    SheetCell cell;
+    cell.type = SheetCell::Type::Text;
+    cell.text = text;
+    book.writeCell(1, 1, cell);
+    book.save();
+    QVERIFY(file.commit());
+
+    const QJsonArray sheets = ReadSheets(path);
+    QCOMPARE(sheets.size(), 1);
+    Cells expected;
+    expected[{0, 0}] = ::text(text);
+    expected[{1, 1}] = ::text(text);
+    QVERIFY(sameCells(cellsOf(sheets.at(0).toObject()), expected));
+}
+
+// A sheet that holds three rows: the sample's five rows continue on two more sheets, each under
+// the header, and the package lists all three.
+void TestExportSheets::xlsxRowsContinueOnNextSheet()
+{
+    class SmallSheets : public XlsxWorkbook
+    {
+    public:
+        using XlsxWorkbook::XlsxWorkbook;
+        int maxRows() const override { return 3; }
+    };
+    const auto query = open(SampleSelect + u"\nORDER BY id;"_s);
+    const ExportSource source(*query);
+    const QString path = m_dir.filePath(u"lapok.xlsx"_s);
+    QSaveFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    SmallSheets book(file, path);
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const ExportResult result = WriteSheets(book, source, all, ExportOptions{});
+    book.save();
+    QVERIFY(file.commit());
+    QCOMPARE(result.sheets, 3);
+
+    const Cells sample = sampleCells();
+    const QJsonArray sheets = ReadSheets(path);
+    QCOMPARE(sheets.size(), 3);
+    for (int s = 0; s < 3; ++s) {
+        const QJsonObject sheet = sheets.at(s).toObject();
+        QCOMPARE(sheet.value(u"name"_s).toString(), u"Munka%1"_s.arg(s + 1));
+        Cells expected;
+        for (auto it = sample.cbegin(); it != sample.cend(); ++it) {
+            const int row = it.key().first;
+            if (row == 0)
+                expected[it.key()] = it.value();
+            else if ((row - 1) / 2 == s)
+                expected[{(row - 1) % 2 + 1, it.key().second}] = it.value();
+        }
+        QVERIFY(sameCells(cellsOf(sheet), expected));
     }
 }
 

@@ -102,7 +102,7 @@ void TestFullDisk::exportOnAFullDisk_data()
     QTest::newRow("delimited text, all but its last byte")
         << u"csv"_s << u"Hiba: Az állomány nem írható: "_s << true << false;
     QTest::newRow("xls spreadsheet") << u"xls"_s << u"Az állomány nem írható"_s << false << false;
-    QTest::newRow("xlsx spreadsheet") << u"xlsx"_s << u"Az .xlsx munkafüzet nem írható: "_s << false << false;
+    QTest::newRow("xlsx spreadsheet") << u"xlsx"_s << u"Az állomány nem írható: "_s << false << false;
     QTest::newRow("delimited text, real disk")
         << u"csv"_s << u"Hiba: Az állomány nem írható: "_s << false << true;
     QTest::newRow("xls spreadsheet, real disk") << u"xls"_s << u"Az állomány nem írható: "_s << false << true;

@@ -22,8 +22,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +39,7 @@ double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Milliseconds per save of `count` records from `firstId` on, each changing its subject and text.
+// Milliseconds per save of the records, each changing its subject and text.
 double saveMs(Connection &con, const QList<int> &ids, int round)
 {
     QElapsedTimer t;
@@ -70,6 +74,9 @@ void upgrade(Connection &con)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows remember their places in a settings file of the benchmark's own.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     QApplication app(argc, argv);
     QCommandLineParser parser;
     AddServerOptions(parser, 5);
@@ -100,7 +107,17 @@ int main(int argc, char *argv[])
     con.exec(u"INSERT INTO iktato_naplo (iktato, muvelet, mezo, regi, uj, mikor, kliens) "
              "SELECT %1, 'U', 'hatarozat', REPEAT('Régi szöveg ', 40 + seq % 7), REPEAT('Új szöveg ', 40 + seq % 5), "
              "NOW() - INTERVAL seq MINUTE, 'gep@10.0.0.1' FROM seq_1_to_1000"_s.arg(record));
-    QList<double> opens;
+    // The yardstick: the same rows read plainly, without making anything of them.
+    QList<double> plainReads, opens;
+    for (int run = 0; run < server.runs; ++run) {
+        QElapsedTimer read;
+        read.start();
+        const ResultSet plainRows = con.query(u"SELECT naplo, iktato, muvelet, mezo, regi, uj, mikor, kliens, "
+                                              "felhkod FROM iktato_naplo WHERE iktato = %1 ORDER BY naplo DESC"_s.arg(record));
+        plainReads.append(msSince(read));
+        if (plainRows.rowCount() < 1000)
+            qFatal("only %d history rows", plainRows.rowCount());
+    }
     for (int run = 0; run < server.runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -111,7 +128,9 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         opens.append(msSince(t));
     }
-    std::printf("history window of a record with 1,000 changes: %.1f ms to show (limit 100)\n", Median(opens));
+    std::printf("history window of a record with 1,000 changes: %.1f ms to show (limit 100), "
+                "%.2f x the plain read of its rows (%.1f ms)\n",
+                Median(opens), Median(opens) / Median(plainReads), Median(plainReads));
 
     // A period of 100,000 changes.
     con.exec(u"INSERT INTO iktato_naplo (iktato, muvelet, mezo, regi, uj, mikor, kliens) "
@@ -133,9 +152,14 @@ int main(int argc, char *argv[])
     total.start();
     sinceTick.start();
     ticker.start();
-    period.load([&] { loaded = true; });
-    while (!loaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Waits as the window's own event loop would, without spinning.
+    QEventLoop waiting;
+    period.load([&] {
+        loaded = true;
+        waiting.quit();
+    });
+    if (!loaded)
+        waiting.exec();
     const double loadMs = msSince(total);
     // The first screenful painted after the rows came.
     sinceTick.restart();

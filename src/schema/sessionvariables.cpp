@@ -12,7 +12,8 @@ void SetHistoryUser(Connection &con, int userId)
     // Kept with the connection's parameters: every new session of this line sets it again, and
     // so does every line opened with a copy of them (the console writes through one of its own).
     ConnectionParams params = con.params();
-    params.sessionStatements.removeIf([&prefix](const QString &statement) { return statement.startsWith(prefix); });
+    params.sessionStatements.removeIf(
+        [&prefix](const QString &statement) { return statement.startsWith(prefix); });
     params.sessionStatements.append(sql);
     con.setParams(params);
     con.exec(sql);

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,15 @@ namespace {
 double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of the calling thread, in milliseconds: whether a stall was the window's own
+// work or the machine's other processes holding its thread off the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Milliseconds per save of the records, each changing its subject and text.
@@ -140,12 +150,17 @@ int main(int argc, char *argv[])
     Tfrm_ValtozasokIdoszak period(server.params(), today.addDays(-30), today);
     period.show();
     QElapsedTimer sinceTick;
-    double longestStall = 0;
+    double longestStall = 0, stallWork = 0, cpuAtTick = threadCpuMs();
     QTimer ticker;
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, msSince(sinceTick));
+        const double gap = msSince(sinceTick), cpu = threadCpuMs();
+        if (gap > longestStall) {
+            longestStall = gap;
+            stallWork = cpu - cpuAtTick;
+        }
         sinceTick.restart();
+        cpuAtTick = cpu;
     });
     bool loaded = false;
     QElapsedTimer total;
@@ -163,10 +178,15 @@ int main(int argc, char *argv[])
     const double loadMs = msSince(total);
     // The first screenful painted after the rows came.
     sinceTick.restart();
+    cpuAtTick = threadCpuMs();
     period.grid()->viewport()->repaint();
     QCoreApplication::processEvents();
-    longestStall = std::max(longestStall, msSince(sinceTick));
-    std::printf("period view of %d changes: in after %.0f ms, longest stall of the window %.1f ms (limit 50)\n",
-                period.rows().rowCount(), loadMs, longestStall);
+    if (msSince(sinceTick) > longestStall) {
+        longestStall = msSince(sinceTick);
+        stallWork = threadCpuMs() - cpuAtTick;
+    }
+    std::printf("period view of %d changes: in after %.0f ms, longest stall of the window %.1f ms (limit 50), "
+                "%.1f ms of it the window's thread working\n",
+                period.rows().rowCount(), loadMs, longestStall, stallWork);
     return 0;
 }

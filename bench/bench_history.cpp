@@ -115,15 +115,17 @@ int main(int argc, char *argv[])
     // A record with a thousand changes of its text.
     const int record = ids.constFirst();
     con.exec(u"INSERT INTO iktato_naplo (iktato, muvelet, mezo, regi, uj, mikor, kliens) "
-             "SELECT %1, 'U', 'hatarozat', REPEAT('Régi szöveg ', 40 + seq % 7), REPEAT('Új szöveg ', 40 + seq % 5), "
+             "SELECT %1, 'U', 'hatarozat', REPEAT('Régi szöveg ', 40 + seq % 7), REPEAT('Új szöveg ', 40 + "
+             "seq % 5), "
              "NOW() - INTERVAL seq MINUTE, 'gep@10.0.0.1' FROM seq_1_to_1000"_s.arg(record));
     // The yardstick: the same rows read plainly, without making anything of them.
     QList<double> plainReads, opens;
     for (int run = 0; run < server.runs; ++run) {
         QElapsedTimer read;
         read.start();
-        const ResultSet plainRows = con.query(u"SELECT naplo, iktato, muvelet, mezo, regi, uj, mikor, kliens, "
-                                              "felhkod FROM iktato_naplo WHERE iktato = %1 ORDER BY naplo DESC"_s.arg(record));
+        const ResultSet plainRows =
+            con.query(u"SELECT naplo, iktato, muvelet, mezo, regi, uj, mikor, kliens, "
+                      "felhkod FROM iktato_naplo WHERE iktato = %1 ORDER BY naplo DESC"_s.arg(record));
         plainReads.append(msSince(read));
         if (plainRows.rowCount() < 1000)
             qFatal("only %d history rows", plainRows.rowCount());
@@ -185,8 +187,9 @@ int main(int argc, char *argv[])
         longestStall = msSince(sinceTick);
         stallWork = threadCpuMs() - cpuAtTick;
     }
-    std::printf("period view of %d changes: in after %.0f ms, longest stall of the window %.1f ms (limit 50), "
-                "%.1f ms of it the window's thread working\n",
-                period.rows().rowCount(), loadMs, longestStall, stallWork);
+    std::printf(
+        "period view of %d changes: in after %.0f ms, longest stall of the window %.1f ms (limit 50), "
+        "%.1f ms of it the window's thread working\n",
+        period.rows().rowCount(), loadMs, longestStall, stallWork);
     return 0;
 }

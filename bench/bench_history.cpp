@@ -22,9 +22,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +40,16 @@ double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Milliseconds per save of `count` records from `firstId` on, each changing its subject and text.
+// Processor time of the calling thread, in milliseconds: whether a stall was the window's own
+// work or the machine's other processes holding its thread off the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds per save of the records, each changing its subject and text.
 double saveMs(Connection &con, const QList<int> &ids, int round)
 {
     QElapsedTimer t;
@@ -70,6 +84,9 @@ void upgrade(Connection &con)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows remember their places in a settings file of the benchmark's own.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     QApplication app(argc, argv);
     QCommandLineParser parser;
     AddServerOptions(parser, 5);
@@ -98,9 +115,21 @@ int main(int argc, char *argv[])
     // A record with a thousand changes of its text.
     const int record = ids.constFirst();
     con.exec(u"INSERT INTO iktato_naplo (iktato, muvelet, mezo, regi, uj, mikor, kliens) "
-             "SELECT %1, 'U', 'hatarozat', REPEAT('Régi szöveg ', 40 + seq % 7), REPEAT('Új szöveg ', 40 + seq % 5), "
+             "SELECT %1, 'U', 'hatarozat', REPEAT('Régi szöveg ', 40 + seq % 7), REPEAT('Új szöveg ', 40 + "
+             "seq % 5), "
              "NOW() - INTERVAL seq MINUTE, 'gep@10.0.0.1' FROM seq_1_to_1000"_s.arg(record));
-    QList<double> opens;
+    // The yardstick: the same rows read plainly, without making anything of them.
+    QList<double> plainReads, opens;
+    for (int run = 0; run < server.runs; ++run) {
+        QElapsedTimer read;
+        read.start();
+        const ResultSet plainRows =
+            con.query(u"SELECT naplo, iktato, muvelet, mezo, regi, uj, mikor, kliens, "
+                      "felhkod FROM iktato_naplo WHERE iktato = %1 ORDER BY naplo DESC"_s.arg(record));
+        plainReads.append(msSince(read));
+        if (plainRows.rowCount() < 1000)
+            qFatal("only %d history rows", plainRows.rowCount());
+    }
     for (int run = 0; run < server.runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -111,7 +140,9 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         opens.append(msSince(t));
     }
-    std::printf("history window of a record with 1,000 changes: %.1f ms to show (limit 100)\n", Median(opens));
+    std::printf("history window of a record with 1,000 changes: %.1f ms to show (limit 100), "
+                "%.2f x the plain read of its rows (%.1f ms)\n",
+                Median(opens), Median(opens) / Median(plainReads), Median(plainReads));
 
     // A period of 100,000 changes.
     con.exec(u"INSERT INTO iktato_naplo (iktato, muvelet, mezo, regi, uj, mikor, kliens) "
@@ -121,28 +152,44 @@ int main(int argc, char *argv[])
     Tfrm_ValtozasokIdoszak period(server.params(), today.addDays(-30), today);
     period.show();
     QElapsedTimer sinceTick;
-    double longestStall = 0;
+    double longestStall = 0, stallWork = 0, cpuAtTick = threadCpuMs();
     QTimer ticker;
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, msSince(sinceTick));
+        const double gap = msSince(sinceTick), cpu = threadCpuMs();
+        if (gap > longestStall) {
+            longestStall = gap;
+            stallWork = cpu - cpuAtTick;
+        }
         sinceTick.restart();
+        cpuAtTick = cpu;
     });
     bool loaded = false;
     QElapsedTimer total;
     total.start();
     sinceTick.start();
     ticker.start();
-    period.load([&] { loaded = true; });
-    while (!loaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Waits as the window's own event loop would, without spinning.
+    QEventLoop waiting;
+    period.load([&] {
+        loaded = true;
+        waiting.quit();
+    });
+    if (!loaded)
+        waiting.exec();
     const double loadMs = msSince(total);
     // The first screenful painted after the rows came.
     sinceTick.restart();
+    cpuAtTick = threadCpuMs();
     period.grid()->viewport()->repaint();
     QCoreApplication::processEvents();
-    longestStall = std::max(longestStall, msSince(sinceTick));
-    std::printf("period view of %d changes: in after %.0f ms, longest stall of the window %.1f ms (limit 50)\n",
-                period.rows().rowCount(), loadMs, longestStall);
+    if (msSince(sinceTick) > longestStall) {
+        longestStall = msSince(sinceTick);
+        stallWork = threadCpuMs() - cpuAtTick;
+    }
+    std::printf(
+        "period view of %d changes: in after %.0f ms, longest stall of the window %.1f ms (limit 50), "
+        "%.1f ms of it the window's thread working\n",
+        period.rows().rowCount(), loadMs, longestStall, stallWork);
     return 0;
 }

@@ -8,8 +8,8 @@ packages=(
   libmariadb-dev libqscintilla2-qt6-dev libzip-dev libgsf-1-dev zlib1g-dev
   mariadb-server mariadb-client
   fonts-liberation2 fonts-dejavu-core
-  zlib1g-dev python3-xlrd python3-openpyxl libfreexl-dev unzip zip poppler-utils
-  xvfb xauth openbox xdotool x11-utils e2fsprogs
+  python3-xlrd python3-openpyxl libfreexl-dev unzip zip poppler-utils
+  xvfb xauth openbox xdotool x11-utils e2fsprogs imagemagick
   openssl desktop-file-utils appstream dpkg-dev lintian man-db
   cups printer-driver-cups-pdf
   clang

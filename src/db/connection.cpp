@@ -108,6 +108,11 @@ void Connection::connectHandle()
         if (mysql_real_query(m_mysql, sql, qstrlen(sql)) != 0)
             fail();
     }
+    for (const QString &statement : m_params.sessionStatements) {
+        const QByteArray sql = ToCp1250(statement);
+        if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+            fail();
+    }
 }
 
 void Connection::ensureOpen()

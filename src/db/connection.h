@@ -16,6 +16,11 @@ struct ConnectionParams
     int port = 3306;
     QString user = QStringLiteral("root");
     QString password;
+    // Statements that begin every session opened with these parameters, after the character
+    // set, also after a reconnect: what the program tells the server about itself (the user the
+    // history triggers record). Other lines opened with a copy of the parameters (the console,
+    // worker threads) tell the same.
+    QStringList sessionStatements;
 };
 
 // One connection to the MySQL/MariaDB server over MariaDB Connector/C: compression on, 30 s

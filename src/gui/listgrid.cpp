@@ -18,8 +18,12 @@ QTableView *NewListGrid(QWidget *parent, QAbstractItemModel *model, QMenu *popup
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setHighlightSections(false);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, popup,
-                     [grid, popup](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+    // A grid without a pop-up menu (the history windows') has none to open.
+    if (popup) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(grid, &QWidget::customContextMenuRequested, popup, [grid, popup](const QPoint &pos) {
+            popup->exec(grid->viewport()->mapToGlobal(pos));
+        });
+    }
     return grid;
 }

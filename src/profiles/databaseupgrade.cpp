@@ -9,9 +9,6 @@
 #include "gui/messagebox.h"
 #include "schema/schemaupgrade.h"
 
-#include <QMainWindow>
-#include <QStatusBar>
-
 using namespace Qt::StringLiterals;
 
 bool ExtendDatabase(QWidget *parent, const ConnectionProfile &profile)
@@ -53,17 +50,16 @@ bool ExtendDatabase(QWidget *parent, const ConnectionProfile &profile)
 
 void TellUpgradeOnce(Connection &con, QWidget *owner)
 {
+    QString notice;
     try {
         IniFile settings = SettingsFile();
-        const QString notice = UpgradeNoticeOnce(con, settings);
-        // Said in the status bar rather than in a box that every clerk would have to close: the
-        // administrator who can act on it finds it in the profile manager as well.
-        auto *window = qobject_cast<QMainWindow *>(owner);
-        if (!notice.isEmpty() && window) {
-            window->statusBar()->showMessage(notice, 20000);
-            window->statusBar()->setToolTip(notice);
-        }
+        notice = UpgradeNoticeOnce(con, settings);
     } catch (const std::exception &) {
         // A notice that cannot be given or remembered is no reason to stop the start-up.
+        return;
     }
+    // Once per database on this workstation: the box is remembered before it is shown, so a
+    // clerk who cannot act on it is not asked to close it at every start.
+    if (!notice.isEmpty())
+        ShowInfoBox(notice, owner);
 }

@@ -8,6 +8,6 @@ class QWidget;
 // them and says how it went. False when nothing was added (nothing missing, declined, refused).
 bool ExtendDatabase(QWidget *parent, const ConnectionProfile &profile);
 
-// At start-up: says once per database (remembered in the settings file), in the main window's
-// status bar, that it is not extended and what it would gain.
+// At start-up: says once per database (remembered in the settings file), in a message box, that
+// it is not extended and what it would gain.
 void TellUpgradeOnce(Connection &con, QWidget *owner);

@@ -279,18 +279,32 @@ bool HasEditorTable(Connection &con)
     return tableExists(con, u"iktato_szerk"_s);
 }
 
+namespace schemaupgrade {
+
+QString noticeKey(const ConnectionParams &params)
+{
+    return u"%1@%2:%3"_s.arg(params.database, params.host).arg(params.port);
+}
+
+const QString noticeSection = u"AdatbazisBovites"_s;
+
+} // namespace schemaupgrade
+
 QString UpgradeNoticeOnce(Connection &con, IniFile &settings)
 {
-    const ConnectionParams &params = con.params();
-    const QString section = u"AdatbazisBovites"_s;
-    const QString key = u"%1@%2:%3"_s.arg(params.database, params.host).arg(params.port);
-    if (settings.readBool(section, key, false))
+    const QString key = schemaupgrade::noticeKey(con.params());
+    if (settings.readBool(schemaupgrade::noticeSection, key, false))
         return {};
     const QList<UpgradeStep> missing = MissingUpgradeSteps(con);
     if (missing.isEmpty())
         return {};
-    settings.writeBool(section, key, true);
+    settings.writeBool(schemaupgrade::noticeSection, key, true);
     return u"Az adatbázis nincs bővítve (Adatbázisok ablak: Adatbázis bővítése, vagy orvanth --upgrade). "
-           "Ezt nyerné vele: "_s +
-           UpgradeDescriptions(missing).join(u"; "_s);
+           "Ezt nyerné vele:\n\n- "_s +
+           UpgradeDescriptions(missing).join(u"\n- "_s);
+}
+
+void RememberUpgradeNoticeGiven(const ConnectionParams &params, IniFile &settings)
+{
+    settings.writeBool(schemaupgrade::noticeSection, schemaupgrade::noticeKey(params), true);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Connection;
+struct ConnectionParams;
 
 // What this program can add to a register database beyond the tables the Windows workstations
 // know: each addition is found by looking at the database, so nothing is added twice, and nothing
@@ -60,3 +61,6 @@ class IniFile;
 // meets it; empty when nothing is missing or it was said before (remembered in `settings` per
 // server and database).
 QString UpgradeNoticeOnce(Connection &con, IniFile &settings);
+// Remembers in `settings` that the database of `params` has been told about, as the first
+// UpgradeNoticeOnce does (for a workstation set up with a database already known).
+void RememberUpgradeNoticeGiven(const ConnectionParams &params, IniFile &settings);

@@ -6,7 +6,8 @@ class Connection;
 // Other programs set none of them: their changes are recorded without a user, and recorded.
 
 // Tells the triggers which user of this program writes through `con` (0: nobody logged in), now
-// and after every reconnect, since a new session starts without the variable.
+// and after every reconnect, since a new session starts without the variable. Lines opened later
+// with con.params() (the SQL console's, worker threads') tell the same user.
 void SetHistoryUser(Connection &con, int userId);
 
 // While it lives, the triggers write no history for the changes made through `con`: a restore

@@ -16,6 +16,7 @@
 #include "register/registermodel.h"
 #include "register/registerquery.h"
 #include "register/registerview.h"
+#include "schema/schemaupgrade.h"
 #include "startedprogram.h"
 #include "testdatabase.h"
 #include "testutil.h"
@@ -61,6 +62,8 @@ private slots:
     void shortcutsReachTheActions();
     void everyShortcutWinsInTheSearchBox();
     void exportKeyFromTheWindowSystem();
+    void historyKeysFromTheWindowSystem_data();
+    void historyKeysFromTheWindowSystem();
     void sortMessageStaysUntilTheNextRecordChange();
     void emptyRegisterSaysThereIsNothingToDo_data();
     void emptyRegisterSaysThereIsNothingToDo();
@@ -249,6 +252,37 @@ void TestMainRegister::exportKeyFromTheWindowSystem()
     ModalAnswer exportWindow = AnswerModal([](QDialog *d) { d->reject(); }, 10000);
     QProcess::startDetached(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, u"ctrl+e"_s});
     QVERIFY(exportWindow.verify());
+    QCOMPARE(search->text(), QString());
+}
+
+// The history's keys typed by xdotool into the focused search box: Ctrl+H opens the current
+// record's changes, Ctrl+Shift+H asks for the period of the whole register's changes.
+void TestMainRegister::historyKeysFromTheWindowSystem_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Ctrl+H") << u"ctrl+h"_s << u"Változások"_s;
+    QTest::newRow("Ctrl+Shift+H") << u"ctrl+shift+h"_s << u"Változások időszaka"_s;
+}
+
+void TestMainRegister::historyKeysFromTheWindowSystem()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, caption);
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        QSKIP("needs an X display: runs as tst_mainregister_wm");
+    const UpgradeResult upgraded = UpgradeDatabase(m_window->connection());
+    QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
+    QApplication::setActiveWindow(m_window.get());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_window->mainRegister()->view().currentId() > 0);
+    QLineEdit *search = m_window->mainRegister()->view().searchEdit();
+    search->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), search);
+    ModalAnswer window = AnswerModal(caption, [](QDialog *d) { d->reject(); }, 10000);
+    QProcess::startDetached(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys});
+    QVERIFY(window.verify());
     QCOMPARE(search->text(), QString());
 }
 

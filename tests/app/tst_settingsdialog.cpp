@@ -11,6 +11,7 @@
 #include "gui/dialogfields.h"
 #include "gui/messagebox.h"
 #include "modaldialogs.h"
+#include "startedprogram.h"
 #include "testdatabase.h"
 #include "testutil.h"
 
@@ -300,11 +301,7 @@ void TestSettingsDialog::mainWindowReadsTheRowAgain()
 {
     QFETCH(bool, ok);
     REQUIRE_SQL(m_db->client("UPDATE beallit SET mentesutvonal = '/srv/regi';"));
-    const ConnectionParams p = m_db->params();
-    QDir().mkpath(DataFolder());
-    IniFile(SettingsFilePath())
-        .writeString(u"Adatbazis"_s, u"ConStr1"_s,
-                     EncodeConStr(u"%1;%2;%3;root;;Teszt"_s.arg(p.database, p.host).arg(p.port)));
+    WriteTestProfile(*m_db);
     Tfrm_Main window;
     QCOMPARE(window.startUp(), StartupOutcome::Started);
     QCOMPARE(Beall.documentStore, u"/srv/regi"_s);
@@ -360,6 +357,7 @@ void TestSettingsDialog::localFolderForTheDatabasesPath()
     IniFile ini(SettingsFilePath());
     ini.writeString(u"Adatbazis"_s, u"ConStr1"_s,
                     EncodeConStr(u"%1;%2;%3;root;;Teszt"_s.arg(p.database, p.host).arg(p.port)));
+    MarkToldAboutUpgrade(ini, p);
     if (mappedBefore)
         WriteStoreMapping(ini, windows, local);
     Tfrm_Main window;
@@ -413,6 +411,7 @@ void TestSettingsDialog::administratorActionsRefusePlainUser()
     IniFile ini(SettingsFilePath());
     ini.writeString(u"Adatbazis"_s, u"ConStr1"_s,
                     EncodeConStr(u"%1;%2;%3;root;;Teszt"_s.arg(p.database, p.host).arg(p.port)));
+    MarkToldAboutUpgrade(ini, p);
     Tfrm_Main window;
     QCOMPARE(window.startUp(), StartupOutcome::Started);
     QAction *a = window.actions().action(MainAction(action));

@@ -8,12 +8,16 @@
 #include "common/paths.h"
 #include "config/conprofile.h"
 #include "config/inifile.h"
+#include "db/connection.h"
+#include "db/profileparams.h"
 #include "gui/formgeometry.h"
 #include "gui/messagebox.h"
 #include "modaldialogs.h"
 #include "register/flowtabbar.h"
 #include "register/registerquery.h"
 #include "register/registerview.h"
+#include "schema/schemaupgrade.h"
+#include "startedprogram.h"
 #include "testdatabase.h"
 #include "testutil.h"
 #include "users/frm_login.h"
@@ -48,10 +52,14 @@ IniFile settingsFile()
     return IniFile(SettingsFilePath());
 }
 
-void storeProfile(int key, const QString &plain)
+void storeProfile(int key, const QString &plain, bool toldAboutUpgrade = true)
 {
     IniFile ini = settingsFile();
     ini.writeString(u"Adatbazis"_s, u"ConStr"_s + QString::number(key), EncodeConStr(plain));
+    const ConnectionProfile profile = ConnectionProfile::fromText(plain);
+    bool portOk = false;
+    if (toldAboutUpgrade && profile.port.toInt(&portOk) > 0 && portOk)
+        MarkToldAboutUpgrade(ini, ProfileConnectionParams(profile));
 }
 
 // A port nobody listens on.
@@ -95,6 +103,8 @@ private slots:
     void windowGeometryRoundTrip();
     void loginGivesTheUsersRights();
     void loginAbandonedQuitsWithoutWriting();
+    void upgradeNoticeOnceInABox_data();
+    void upgradeNoticeOnceInABox();
 
 private:
     std::unique_ptr<ScopedDataFolder> m_folder;
@@ -120,6 +130,41 @@ void TestStartup::singleWorkingProfileOpensWithoutChooser()
     QCOMPARE(window.statusPanels().text(StatusPanel::Position), u"1: 1"_s);
     QVERIFY(window.actions().action(MainAction::Refresh)->isEnabled());
     QVERIFY(window.titleLabel()->text().contains(u"Egyetlen"_s));
+}
+
+void TestStartup::upgradeNoticeOnceInABox_data()
+{
+    QTest::addColumn<bool>("extended");
+    QTest::newRow("not extended: told at the first start only") << false;
+    QTest::newRow("extended: nothing to tell") << true;
+}
+
+void TestStartup::upgradeNoticeOnceInABox()
+{
+    QFETCH(bool, extended);
+    TestDatabase db;
+    if (extended) {
+        Connection con(db.params());
+        con.open();
+        const UpgradeResult upgraded = UpgradeDatabase(con);
+        QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
+    }
+    storeProfile(1, profileText(db, u"Egyetlen"_s), false);
+    for (int start = 1; start <= 2; ++start) {
+        MessageBoxRecorder boxes;
+        Tfrm_Main window;
+        QCOMPARE(window.startUp(), StartupOutcome::Started);
+        if (extended || start == 2) {
+            QCOMPARE(boxes.texts(), QStringList());
+            continue;
+        }
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.boxes().constFirst().kind, MessageBoxRecorder::Kind::Info);
+        const QString text = boxes.texts().constFirst();
+        QVERIFY2(text.contains(u"nincs bővítve"_s) && text.contains(u"Változásnapló"_s) &&
+                     text.contains(u"Szerkesztési jelzés"_s),
+                 qPrintable(text));
+    }
 }
 
 void TestStartup::chooserListsKeysAndConnectsWithChosen()

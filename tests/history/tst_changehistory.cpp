@@ -1,13 +1,16 @@
 #include "backup/restore.h"
 #include "db/backupscript.h"
 #include "db/connection.h"
+#include "db/dberror.h"
 #include "db/dbroutines.h"
 #include "history/changehistory.h"
 #include "history/worddiff.h"
 #include "register/resolutionrecord.h"
 #include "register/resolutionsave.h"
+#include "register/resolutionstatus.h"
 #include "schema/schemaupgrade.h"
 #include "schema/sessionvariables.h"
+#include "sqlconsole/consolesession.h"
 #include "testdatabase.h"
 
 #include <QElapsedTimer>
@@ -30,6 +33,8 @@ private slots:
     void cleanup();
     void everyWorkstationIsRecorded();
     void workstationWithoutRightsOnHistoryStillWrites();
+    void everyLineOfThisProgramTellsItsUser_data();
+    void everyLineOfThisProgramTellsItsUser();
     void restoreWritesNoHistory();
     void recordChangesNewestFirstAndRevert();
     void revertRefusesWhatTheEditorCannotWrite();
@@ -115,6 +120,55 @@ void TestChangeHistory::everyWorkstationIsRecorded()
              (QStringList{u"ev 2024 - D -"_s, u"csoport 1 - D -"_s, u"az 1 - D -"_s, u"datum 2024-03-04 - D -"_s,
                           u"targy TÁRGY - D -"_s, u"hatarozat Az első szöveg. - D -"_s, u"van_hatid N - D -"_s,
                           u"felelos Nagy Éva - D -"_s}));
+}
+
+void TestChangeHistory::everyLineOfThisProgramTellsItsUser_data()
+{
+    QTest::addColumn<bool>("console");
+    QTest::addColumn<bool>("lineBroken");
+    QTest::newRow("status toggle") << false << false;
+    QTest::newRow("status toggle, after a reconnect") << false << true;
+    QTest::newRow("console UPDATE") << true << false;
+    QTest::newRow("console UPDATE, after a reconnect") << true << true;
+}
+
+void TestChangeHistory::everyLineOfThisProgramTellsItsUser()
+{
+    QFETCH(bool, console);
+    QFETCH(bool, lineBroken);
+    const int id = insertRecord(1);
+    m_con->exec(u"UPDATE iktato SET statusz = 1 WHERE iktato = %1"_s.arg(id));
+    // As the start-up tells it after the log-in; the console is opened afterwards with the
+    // register's connection parameters, as the main window opens it.
+    SetHistoryUser(*m_con, 7);
+    std::unique_ptr<ConsoleSession> session;
+    if (console)
+        session = std::make_unique<ConsoleSession>(m_con->params());
+    Connection &line = console ? session->connection() : *m_con;
+    if (lineBroken) {
+        // The server ends the session; the next read opens a new one, without the variable
+        // unless the line sets it again.
+        Connection killer(m_db->params());
+        killer.open();
+        killer.exec(u"KILL "_s + QString::number(line.threadId()));
+        QCOMPARE(QueryText(line, u"SELECT 'back'"_s, {}), u"back"_s);
+        QVERIFY(line.reconnectCount() > 0);
+    }
+    if (console) {
+        QString error;
+        session->post([&error, id](Connection &con) {
+            try {
+                con.exec(u"UPDATE iktato SET statusz = 2 WHERE iktato = %1"_s.arg(id));
+            } catch (const DbError &e) {
+                error = e.message();
+            }
+        });
+        QTRY_VERIFY(!session->isBusy());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        WriteResolutionStatus(line, id, 2);
+    }
+    QCOMPARE(history(id, u"U"_s), (QStringList{u"statusz - 1 U -"_s, u"statusz 1 2 U 7"_s}));
 }
 
 void TestChangeHistory::workstationWithoutRightsOnHistoryStillWrites()

@@ -5,6 +5,7 @@
 #include "config/conprofile.h"
 #include "config/inifile.h"
 #include "register/registerview.h"
+#include "schema/schemaupgrade.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -15,11 +16,18 @@ using namespace Qt::StringLiterals;
 void WriteTestProfile(const TestDatabase &db, int port)
 {
     QDir().mkpath(DataFolder());
-    const ConnectionParams p = db.params();
-    IniFile(SettingsFilePath())
-        .writeString(
-            ConnectionProfileSection(), ConnectionProfileKey(1),
-            EncodeConStr(u"%1;%2;%3;root;;Teszt"_s.arg(p.database, p.host).arg(port != 0 ? port : p.port)));
+    ConnectionParams p = db.params();
+    if (port != 0)
+        p.port = port;
+    IniFile settings(SettingsFilePath());
+    settings.writeString(ConnectionProfileSection(), ConnectionProfileKey(1),
+                         EncodeConStr(u"%1;%2;%3;root;;Teszt"_s.arg(p.database, p.host).arg(p.port)));
+    MarkToldAboutUpgrade(settings, p);
+}
+
+void MarkToldAboutUpgrade(IniFile &settings, const ConnectionParams &params)
+{
+    RememberUpgradeNoticeGiven(params, settings);
 }
 
 std::unique_ptr<Tfrm_Main> StartMainWindow(const TestDatabase &db, int port)

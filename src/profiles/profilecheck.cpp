@@ -74,6 +74,16 @@ public:
 
 } // namespace
 
+namespace profilecheck {
+// Tests on the main thread whose worker has not ended yet, abandoned ones included.
+int runningChecks = 0;
+} // namespace profilecheck
+
+int RunningProfileChecks()
+{
+    return profilecheck::runningChecks;
+}
+
 bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
                            const QList<QWidget *> &lockedMeanwhile,
                            const std::function<void(Connection &connection)> &whileOpen)
@@ -103,6 +113,8 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
     });
     // No parent: an abandoned worker deletes itself once the server has answered.
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    ++profilecheck::runningChecks;
+    QObject::connect(worker, &QThread::finished, worker, [] { --profilecheck::runningChecks; });
 
     bool abandoned = false;
     {

@@ -27,6 +27,10 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
                            const QList<QWidget *> &lockedMeanwhile = {},
                            const std::function<void(Connection &connection)> &whileOpen = {});
 
+// How many connection tests have not ended yet, abandoned ones included: an abandoned test
+// has ended, with everything it does at its end, once this falls back.
+int RunningProfileChecks();
+
 // The profile dialogs can come before the settings are read (font size 0); they take the
 // settings' default size then.
 int ProfileDialogFontSize(int fontSize);

@@ -12,6 +12,7 @@
 #include "register/registerview.h"
 #include "startedprogram.h"
 #include "testdatabase.h"
+#include "stallmeter.h"
 #include "testutil.h"
 
 #include <QElapsedTimer>
@@ -131,18 +132,12 @@ void TestMainNotices::silentServerLeavesTheWindowResponsive()
     ModalWatch watch;
 
     const int ownLevel = QThread::currentThread()->loopLevel();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longestGap = 0;
+    StallMeter stalls(20);
     int ticks = 0;
     int nestedTicks = 0;
     QTimer tick;
     tick.setInterval(20);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - last);
-        last = now;
         ++ticks;
         if (QThread::currentThread()->loopLevel() != ownLevel)
             ++nestedTicks;
@@ -158,9 +153,10 @@ void TestMainNotices::silentServerLeavesTheWindowResponsive()
     const int ticksBefore = ticks;
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksBefore + 75, 30000);
     tick.stop();
+    stalls.stop();
 
     QVERIFY(ticks > 20);
-    QVERIFY2(longestGap < 400, qPrintable(u"longest gap %1 ms"_s.arg(longestGap)));
+    QVERIFY2(stalls.longest() < 250, qPrintable(stalls.describe()));
     QCOMPARE(nestedTicks, 0);
     QVERIFY(search->text().endsWith(u"ab"_s));
     QCOMPARE(watch.seen(), QStringList());

@@ -6,6 +6,7 @@
 #include "modaldialogs.h"
 #include "profiles/frm_adatbazisnyit.h"
 #include "profiles/frm_init.h"
+#include "profiles/profilecheck.h"
 #include "silentserver.h"
 #include "testdatabase.h"
 #include "testutil.h"
@@ -821,8 +822,8 @@ void TestProfiles::cancelDuringSlowTestAbandonsIt()
     // An abandoned test reports nothing, now or when it ends later.
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(!BusyCursorShown());
-    QTRY_VERIFY_WITH_TIMEOUT(!server.holding(), holdMs + 2000);
-    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(RunningProfileChecks(), 0, holdMs + 5000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(!IniKeyExists(ConnectionProfileSection(), ProfileKey(1)));
 }

@@ -8,6 +8,7 @@
 #include "sqlconsole/frm_sql.h"
 #include "sqlconsole/sqleditor.h"
 #include "sqlconsole/sqlfiles.h"
+#include "stallmeter.h"
 #include "testdatabase.h"
 #include "testutil.h"
 
@@ -40,44 +41,6 @@
 using namespace Qt::StringLiterals;
 
 // The SQL console driven as an administrator drives it, on a real server.
-namespace {
-
-// The longest time the event loop went without a turn, from its making until stop(): a timer
-// ticks every 5 ms and each tick measures the gap since the last.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_ticker.setInterval(5);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
-            m_last = m_clock.elapsed();
-            ++m_ticks;
-        });
-        m_clock.start();
-        m_ticker.start();
-    }
-    // A tick after the end, so that work that held the thread to its end is measured too.
-    void stop()
-    {
-        const int ticks = m_ticks;
-        if (!QTest::qWaitFor([&] { return m_ticks > ticks; }, 5000))
-            qWarning("the stall meter's timer did not tick again");
-        m_ticker.stop();
-    }
-    qint64 longest() const { return m_longest; }
-    qint64 elapsed() const { return m_clock.elapsed(); }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_ticker;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-    int m_ticks = 0;
-};
-
-} // namespace
 
 class TestSqlConsole : public QObject
 {
@@ -809,8 +772,7 @@ void TestSqlConsole::eventLoopTurnsDuringALongQuery()
         runAndWait(w, Tfrm_SQL::Run);
         stalls.stop();
         QVERIFY2(stalls.elapsed() >= 1400, qPrintable(QString::number(stalls.elapsed())));
-        QVERIFY2(stalls.longest() < 50,
-                 qPrintable(u"%1: %2 ms without events"_s.arg(text).arg(stalls.longest())));
+        QVERIFY2(stalls.longest() < 50, qPrintable(text + u": "_s + stalls.describe()));
     }
 }
 
@@ -832,7 +794,7 @@ void TestSqlConsole::tableIsReadAgainOffTheWindowsThread()
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(model->index(2, 1).data().toString(), u"átírva"_s);
     QCOMPARE(model->rowCount(), 150000);
-    QVERIFY2(stalls.longest() < 50, qPrintable(u"%1 ms without events"_s.arg(stalls.longest())));
+    QVERIFY2(stalls.longest() < 50, qPrintable(stalls.describe()));
 }
 
 void TestSqlConsole::tableModeAddsARow_data()

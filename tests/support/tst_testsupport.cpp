@@ -1,4 +1,5 @@
 #include "modaldialogs.h"
+#include "stallmeter.h"
 #include "testdatabase.h"
 #include "testutil.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -195,6 +198,8 @@ private slots:
     void failureStaysWithItsTest();
     void modalWatchClosesWhatOpens();
     void shotsOnlyIntoTheNamedFolder();
+    void stallMeterCountsWhatTheThreadDid_data();
+    void stallMeterCountsWhatTheThreadDid();
 
 private:
     QTemporaryDir m_dir;
@@ -304,6 +309,37 @@ void TestSupport::shotsOnlyIntoTheNamedFolder()
     QCOMPARE(shot.size(), window.grab().size());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"ablak.png"_s});
     QVERIFY(!QFile::exists(u"/tmp/shots/nincs.png"_s));
+}
+
+void TestSupport::stallMeterCountsWhatTheThreadDid_data()
+{
+    QTest::addColumn<bool>("blocking");
+    QTest::newRow("working") << false;
+    QTest::newRow("blocked in a call") << true;
+}
+
+// A stall the thread causes itself counts whole, whether it works or waits in a blocking call;
+// only the time the machine kept it from a processor is left out.
+void TestSupport::stallMeterCountsWhatTheThreadDid()
+{
+    QFETCH(bool, blocking);
+    StallMeter stalls;
+    QTest::qWait(30);
+    QTimer::singleShot(0, [blocking] {
+        if (blocking) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        } else {
+            QElapsedTimer busy;
+            busy.start();
+            volatile unsigned spin = 0;
+            while (busy.elapsed() < 150)
+                spin = spin + 1;
+        }
+    });
+    QTest::qWait(30);
+    stalls.stop();
+    QVERIFY2(stalls.longest() >= 140, qPrintable(stalls.describe()));
+    QVERIFY(stalls.longestWall() >= stalls.longest());
 }
 
 int main(int argc, char *argv[])

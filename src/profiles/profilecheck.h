@@ -27,6 +27,9 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
                            const QList<QWidget *> &lockedMeanwhile = {},
                            const std::function<void(Connection &connection)> &whileOpen = {});
 
+// The tooltip of the host fields: how several servers of a cluster are given.
+QString ServerListHint();
+
 // The profile dialogs can come before the settings are read (font size 0); they take the
 // settings' default size then.
 int ProfileDialogFontSize(int fontSize);

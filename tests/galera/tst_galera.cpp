@@ -45,6 +45,18 @@ bool upgrade(const ConnectionParams &params)
     return result.ok;
 }
 
+// COMMITs refused by certification on nodes 1 and 2 since they started.
+qint64 certificationFailures()
+{
+    qint64 sum = 0;
+    for (int node : {1, 2})
+        sum += GaleraCluster::client(node, "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                           "WHERE VARIABLE_NAME = 'WSREP_LOCAL_CERT_FAILURES'")
+                   .trimmed()
+                   .toLongLong();
+    return sum;
+}
+
 QByteArray oneLine(const QByteArray &out)
 {
     return out.trimmed();
@@ -111,6 +123,7 @@ void TestGalera::numberingThroughTwoNodes()
                            QString::number(perProcess), labels.at(i), startFile, work.filePath(u"store"_s)});
         QVERIFY2(clients[i]->waitForStarted(), qPrintable(clients[i]->errorString()));
     }
+    const qint64 conflictsBefore = certificationFailures();
     QElapsedTimer took;
     took.start();
     QFile go(startFile);
@@ -133,8 +146,11 @@ void TestGalera::numberingThroughTwoNodes()
         }
         QCOMPARE(reported[i].size(), perProcess);
     }
-    qInfo("2 x %d saves through two nodes took %lld ms; %d found their number taken by the other", perProcess,
-          took.elapsed(), renumbered);
+    // Each certification failure was a COMMIT refused with 1213: every one of them was saved
+    // again, as no process reported a failed save.
+    qInfo("2 x %d saves through two nodes took %lld ms; %d found their number taken by the other; "
+          "%lld COMMITs failed certification and were run again",
+          perProcess, took.elapsed(), renumbered, certificationFailures() - conflictsBefore);
 
     QSet<int> all;
     for (const QList<int> &numbers : reported)

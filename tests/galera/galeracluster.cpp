@@ -55,8 +55,12 @@ int GaleraCluster::port(int node)
 QByteArray GaleraCluster::client(int node, const QByteArray &sql, const QString &database, bool *ok)
 {
     QProcess p;
-    QStringList args{u"--no-defaults"_s, u"--socket="_s + galeracluster::nodeFile(node, u"mysqld.sock"_s),
-                     u"-uroot"_s, u"--batch"_s, u"--skip-column-names"_s, u"--default-character-set=latin2"_s};
+    QStringList args{u"--no-defaults"_s,
+                     u"--socket="_s + galeracluster::nodeFile(node, u"mysqld.sock"_s),
+                     u"-uroot"_s,
+                     u"--batch"_s,
+                     u"--skip-column-names"_s,
+                     u"--default-character-set=latin2"_s};
     if (!database.isEmpty())
         args << database;
     p.start(u"mariadb"_s, args);
@@ -99,8 +103,9 @@ bool GaleraCluster::isRunning(int node)
 {
     bool ok = false;
     QProcess p;
-    p.start(u"mariadb-admin"_s, {u"--no-defaults"_s, u"--socket="_s + galeracluster::nodeFile(node, u"mysqld.sock"_s),
-                                 u"-uroot"_s, u"--connect-timeout=2"_s, u"ping"_s});
+    p.start(u"mariadb-admin"_s,
+            {u"--no-defaults"_s, u"--socket="_s + galeracluster::nodeFile(node, u"mysqld.sock"_s),
+             u"-uroot"_s, u"--connect-timeout=2"_s, u"ping"_s});
     ok = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return ok;
 }
@@ -110,8 +115,9 @@ GaleraDatabase::GaleraDatabase()
     static QAtomicInt counter;
     m_name = u"g_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
     bool ok = false;
-    GaleraCluster::client(1, "CREATE DATABASE " + m_name.toLatin1() +
-                                 " DEFAULT CHARACTER SET latin2 COLLATE latin2_hungarian_ci;",
+    GaleraCluster::client(1,
+                          "CREATE DATABASE " + m_name.toLatin1() +
+                              " DEFAULT CHARACTER SET latin2 COLLATE latin2_hungarian_ci;",
                           {}, &ok);
     if (!ok)
         qFatal("cannot create database %s on the cluster", qPrintable(m_name));
@@ -156,9 +162,11 @@ QByteArray GaleraDatabase::client(int node, const QByteArray &sql) const
 {
     bool ok = false;
     // Reads wait until the node has applied what the others committed before.
-    const QByteArray out = GaleraCluster::client(node, "SET SESSION wsrep_sync_wait = 1;\n" + sql, m_name, &ok);
+    const QByteArray out =
+        GaleraCluster::client(node, "SET SESSION wsrep_sync_wait = 1;\n" + sql, m_name, &ok);
     if (!ok)
-        QTest::qFail(QByteArray("SQL failed on node " + QByteArray::number(node) + ": " + sql.left(200)).constData(),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            QByteArray("SQL failed on node " + QByteArray::number(node) + ": " + sql.left(200)).constData(),
+            __FILE__, __LINE__);
     return out;
 }

@@ -14,7 +14,8 @@ public:
     static bool isAvailable();
     static int port(int node);
     // Runs SQL on a node through the `mariadb` client as root (latin2); `ok` tells whether it ran.
-    static QByteArray client(int node, const QByteArray &sql, const QString &database = {}, bool *ok = nullptr);
+    static QByteArray client(int node, const QByteArray &sql, const QString &database = {},
+                             bool *ok = nullptr);
     // Kills the node's server (SIGKILL) and waits until the process is gone.
     static bool kill(int node);
     // Starts a node again after a kill and waits until it has rejoined and synced.

@@ -90,7 +90,8 @@ private:
 void TestGalera::initTestCase()
 {
     REQUIRE_GALERA();
-    QCOMPARE(oneLine(GaleraCluster::client(1, "SHOW STATUS LIKE 'wsrep_cluster_size'")), QByteArray("wsrep_cluster_size\t3"));
+    QCOMPARE(oneLine(GaleraCluster::client(1, "SHOW STATUS LIKE 'wsrep_cluster_size'")),
+             QByteArray("wsrep_cluster_size\t3"));
 }
 
 // A test that killed a node brings it back, so that the next one finds three.
@@ -108,7 +109,8 @@ void TestGalera::numberingThroughTwoNodes()
     const QStringList labels = {u"első csomópont"_s, u"második csomópont"_s};
     GaleraDatabase db;
     QVERIFY(upgrade(db.params({1})));
-    REQUIRE_SQL(db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
+    REQUIRE_SQL(
+        db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
 
     QTemporaryDir work;
     QVERIFY(work.isValid());
@@ -119,8 +121,9 @@ void TestGalera::numberingThroughTwoNodes()
         const int port = GaleraCluster::port(i + 1);
         clients[i] = std::make_unique<QProcess>();
         clients[i]->start(QStringLiteral(ORVANTH_SAVINGCLIENT),
-                          {u"127.0.0.1"_s, QString::number(port), u"root"_s, db.name(), u"1"_s, u"2026-03-04"_s,
-                           QString::number(perProcess), labels.at(i), startFile, work.filePath(u"store"_s)});
+                          {u"127.0.0.1"_s, QString::number(port), u"root"_s, db.name(), u"1"_s,
+                           u"2026-03-04"_s, QString::number(perProcess), labels.at(i), startFile,
+                           work.filePath(u"store"_s)});
         QVERIFY2(clients[i]->waitForStarted(), qPrintable(clients[i]->errorString()));
     }
     const qint64 conflictsBefore = certificationFailures();
@@ -135,7 +138,8 @@ void TestGalera::numberingThroughTwoNodes()
     for (int i = 0; i < 2; ++i) {
         QVERIFY(clients[i]->waitForFinished(600000));
         const QByteArray errors = clients[i]->readAllStandardError();
-        QVERIFY2(clients[i]->exitStatus() == QProcess::NormalExit && clients[i]->exitCode() == 0, errors.constData());
+        QVERIFY2(clients[i]->exitStatus() == QProcess::NormalExit && clients[i]->exitCode() == 0,
+                 errors.constData());
         QCOMPARE(errors, QByteArray());
         for (const QByteArray &line : clients[i]->readAllStandardOutput().split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
@@ -173,15 +177,16 @@ void TestGalera::numberingThroughTwoNodes()
             QStringList expected;
             for (int n : sorted)
                 expected.append(QString::number(n));
-            const QByteArray stored = oneLine(
-                db.client(node, "SET SESSION group_concat_max_len = 1000000; SELECT GROUP_CONCAT(az ORDER BY az) "
-                                "FROM iktato WHERE targy = " +
-                                    ToCp1250(SqlQuoted(labels.at(i))) + ";"));
+            const QByteArray stored = oneLine(db.client(
+                node, "SET SESSION group_concat_max_len = 1000000; SELECT GROUP_CONCAT(az ORDER BY az) "
+                      "FROM iktato WHERE targy = " +
+                          ToCp1250(SqlQuoted(labels.at(i))) + ";"));
             QCOMPARE(stored, expected.join(u',').toLatin1());
         }
-        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(DISTINCT iktato) FROM iktato_naplo WHERE muvelet = 'I' "
-                                         "AND mezo = 'az'")),
-                 QByteArray("1000"));
+        QCOMPARE(
+            oneLine(db.client(node, "SELECT COUNT(DISTINCT iktato) FROM iktato_naplo WHERE muvelet = 'I' "
+                                    "AND mezo = 'az'")),
+            QByteArray("1000"));
         const QByteArray history =
             db.client(node, "SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', naplo, iktato, muvelet, mezo, uj))) "
                             "FROM iktato_naplo;");
@@ -206,7 +211,8 @@ void TestGalera::historyOnEveryNode()
     QFETCH(int, writer);
     GaleraDatabase db;
     QVERIFY(upgrade(db.params({1})));
-    REQUIRE_SQL(db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
+    REQUIRE_SQL(
+        db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
 
     Connection con(db.params({writer}));
     con.open();
@@ -225,9 +231,10 @@ void TestGalera::historyOnEveryNode()
 
     const QByteArray id = QByteArray::number(first.id);
     for (int node = 1; node <= 3; ++node) {
-        QCOMPARE(oneLine(db.client(node, "SELECT muvelet, regi, uj, felhkod FROM iktato_naplo WHERE iktato = " + id +
-                                             " AND mezo = 'targy' ORDER BY naplo;")),
-                 ToCp1250(u"I\tNULL\tKöltségvetés\t7\nU\tKöltségvetés\tMódosított költségvetés\t7"_s));
+        QCOMPARE(
+            oneLine(db.client(node, "SELECT muvelet, regi, uj, felhkod FROM iktato_naplo WHERE iktato = " +
+                                        id + " AND mezo = 'targy' ORDER BY naplo;")),
+            ToCp1250(u"I\tNULL\tKöltségvetés\t7\nU\tKöltségvetés\tMódosított költségvetés\t7"_s));
     }
 }
 
@@ -237,7 +244,8 @@ void TestGalera::serverListFailsOver_data()
     QTest::addColumn<QString>("answering");
 
     QTest::newRow("dead port first") << u"127.0.0.1:%1,127.0.0.1:%2"_s << u"127.0.0.1:%2"_s;
-    QTest::newRow("two dead, blanks around") << u" 127.0.0.1:%1 , 127.0.0.1:%1 ,127.0.0.1:%3"_s << u"127.0.0.1:%3"_s;
+    QTest::newRow("two dead, blanks around")
+        << u" 127.0.0.1:%1 , 127.0.0.1:%1 ,127.0.0.1:%3"_s << u"127.0.0.1:%3"_s;
     QTest::newRow("first one answers") << u"127.0.0.1:%3,127.0.0.1:%2"_s << u"127.0.0.1:%3"_s;
 }
 
@@ -268,9 +276,12 @@ void TestGalera::serverListFailsOver()
 void TestGalera::nodeKilledDuringReading()
 {
     GaleraDatabase db;
-    REQUIRE_SQL(db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"
-                                      "INSERT INTO iktato SET ev = 2026, csoport = 1, az = 1, datum = '2026-01-02', targy = 'egy';"
-                                      "INSERT INTO iktato SET ev = 2026, csoport = 1, az = 2, datum = '2026-01-03', targy = 'kettő';"_s)));
+    REQUIRE_SQL(db.client(
+        1,
+        ToCp1250(
+            u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"
+            "INSERT INTO iktato SET ev = 2026, csoport = 1, az = 1, datum = '2026-01-02', targy = 'egy';"
+            "INSERT INTO iktato SET ev = 2026, csoport = 1, az = 2, datum = '2026-01-03', targy = 'kettő';"_s)));
     Connection con(db.params({2, 3}));
     con.open();
     const QString read = u"SELECT GROUP_CONCAT(targy ORDER BY az) FROM vw_iktato WHERE ev = 2026"_s;
@@ -298,7 +309,8 @@ void TestGalera::nodeKilledDuringSave()
     QFETCH(QString, killBefore);
     GaleraDatabase db;
     QVERIFY(upgrade(db.params({1})));
-    REQUIRE_SQL(db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
+    REQUIRE_SQL(
+        db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
 
     Connection con(db.params({2, 1}));
     con.open();
@@ -329,7 +341,8 @@ void TestGalera::nodeKilledDuringSave()
     for (int node : {1, 3}) {
         QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*), MAX(az), MAX(hatarozat) FROM iktato;")),
                  ToCp1250(u"1\t1\tA bizottság elfogadja."_s));
-        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")), QByteArray("1"));
+        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")),
+                 QByteArray("1"));
     }
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need. Quick when all are
 # there: apt runs only for the missing ones.
+#   deps.sh          what the build and the default test run need
+#   deps.sh galera   also the Galera provider and its state transfer (scripts/galera.sh)
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang-format
@@ -14,6 +16,9 @@ packages=(
   cups printer-driver-cups-pdf
   clang
 )
+if [ "${1:-}" = galera ]; then
+  packages+=(galera-4 rsync iproute2)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -16,4 +16,10 @@ cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
-ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+# The tests on a Galera cluster (label `galera`) take minutes of their own: they run only when
+# asked for (test.sh -L galera).
+labels=(-LE galera)
+for arg in "$@"; do
+  case "$arg" in -L | -L* | --label-regex*) labels=() ;; esac
+done
+ctest --output-on-failure -j"$(nproc)" --timeout 600 "${labels[@]}" "$@"

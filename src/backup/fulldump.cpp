@@ -53,14 +53,17 @@ QByteArray DumpOptionsFileText(const QString &password)
 QStringList FullDumpArguments(const QString &optionsFile, const ConnectionParams &params,
                               const QString &resultFile)
 {
+    // The dump program takes one server: of a cluster's list the first, as every node holds
+    // the same data.
+    const ServerAddress server = ServerList(params.host, params.port).constFirst();
     return {u"--defaults-extra-file="_s + optionsFile,
             u"-c"_s,
             u"-C"_s,
             u"--force"_s,
             u"--single-transaction"_s,
             u"--default-character-set=latin2"_s,
-            u"--host="_s + params.host,
-            u"--port="_s + QString::number(params.port),
+            u"--host="_s + server.host,
+            u"--port="_s + QString::number(server.port),
             u"--user="_s + params.user,
             u"--result-file="_s + resultFile,
             u"--databases"_s,

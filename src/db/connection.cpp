@@ -69,7 +69,46 @@ void Connection::close()
     m_transactionLost = false;
 }
 
-void Connection::connectHandle()
+QList<ServerAddress> ServerList(const QString &hosts, int defaultPort)
+{
+    // No host at all is the client library's default server, as it always was.
+    if (hosts.trimmed().isEmpty())
+        return {ServerAddress{hosts, defaultPort}};
+    QList<ServerAddress> servers;
+    for (const QString &item : hosts.split(u',')) {
+        const QString entry = item.trimmed();
+        ServerAddress server{entry, defaultPort};
+        bool hasPort = false;
+        QString port;
+        if (entry.startsWith(u'[')) {
+            const qsizetype close = entry.indexOf(u']');
+            if (close > 0) {
+                server.host = entry.mid(1, close - 1);
+                const QString rest = entry.mid(close + 1);
+                hasPort = rest.startsWith(u':');
+                port = rest.mid(1).trimmed();
+                if (!hasPort && !rest.isEmpty())
+                    server.host.clear();
+            }
+        } else if (entry.count(u':') == 1) { // more colons: a bare IPv6 address
+            hasPort = true;
+            server.host = entry.section(u':', 0, 0).trimmed();
+            port = entry.section(u':', 1).trimmed();
+        }
+        if (server.host.isEmpty())
+            throw DbError(u"Hibás kiszolgálólista: „%1”."_s.arg(hosts));
+        if (hasPort) {
+            bool ok = false;
+            server.port = port.toInt(&ok);
+            if (!ok || port.isEmpty() || !port.front().isDigit() || server.port < 1 || server.port > 65535)
+                throw DbError(u"A(z) '%1' nem érvényes portszám (%2)."_s.arg(port, entry));
+        }
+        servers.append(server);
+    }
+    return servers;
+}
+
+MYSQL *Connection::connectTo(const ServerAddress &server)
 {
     MYSQL *m = mysql_init(nullptr);
     if (!m)
@@ -85,17 +124,62 @@ void Connection::connectHandle()
     mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "latin2");
 
-    const QByteArray host = ToCp1250(m_params.host);
+    const QByteArray host = ToCp1250(server.host);
     const QByteArray user = ToCp1250(m_params.user);
     const QByteArray password = ToCp1250(m_params.password);
     const QByteArray database = ToCp1250(m_params.database);
     if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(), unsigned(m_params.port),
+                            database.isEmpty() ? nullptr : database.constData(), unsigned(server.port),
                             nullptr, CLIENT_MULTI_RESULTS)) {
         DbError error(FromCp1250(mysql_error(m)), mysql_errno(m));
         mysql_close(m);
         throw error;
     }
+    return m;
+}
+
+void Connection::connectHandle(bool nextServer)
+{
+    const QList<ServerAddress> servers = ServerList(m_params.host, m_params.port);
+    const int count = int(servers.size());
+    const int first = nextServer ? (m_serverIndex + 1) % count : 0;
+    MYSQL *m = nullptr;
+    QStringList failures;
+    unsigned lastNumber = 0;
+    for (int i = 0; i < count && !m; ++i) {
+        const int index = (first + i) % count;
+        const ServerAddress &server = servers.at(index);
+        try {
+            m = connectTo(server);
+            // A cluster node cut off from the others takes the connection but no query; with
+            // another server to go to, it counts as not answering.
+            if (count > 1) {
+                // A server that is no cluster node (wsrep_on OFF, or no such variable) is ready.
+                static const char ready[] = "SELECT VARIABLE_NAME, VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                            "WHERE VARIABLE_NAME = 'WSREP_READY' AND EXISTS (SELECT 1 FROM "
+                                            "information_schema.GLOBAL_VARIABLES WHERE VARIABLE_NAME = 'WSREP_ON' "
+                                            "AND VARIABLE_VALUE = 'ON')";
+                MYSQL_RES *res = mysql_real_query(m, ready, sizeof ready - 1) == 0 ? mysql_store_result(m) : nullptr;
+                MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+                const bool notReady = row && row[1] && qstrcmp(row[1], "ON") != 0;
+                if (res)
+                    mysql_free_result(res);
+                if (notReady) {
+                    mysql_close(m);
+                    m = nullptr;
+                    throw DbError(u"a kiszolgáló nem kész a kérések fogadására (wsrep_ready)"_s);
+                }
+            }
+            m_serverIndex = index;
+        } catch (const DbError &e) {
+            if (count == 1)
+                throw;
+            failures.append(u"%1:%2: %3"_s.arg(server.host).arg(server.port).arg(e.message()));
+            lastNumber = e.number();
+        }
+    }
+    if (!m)
+        throw DbError(u"Egyik kiszolgáló sem érhető el.\n"_s + failures.join(u'\n'), lastNumber);
     m_mysql = m;
     m_broken = false;
     m_inTransaction = false;
@@ -113,6 +197,25 @@ void Connection::connectHandle()
         if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
             fail();
     }
+    // On a cluster a node applies what the others committed a moment after they did: reads wait
+    // until it has, so that after a move to another node the clerk sees what was just saved.
+    // A server without the setting (not a cluster) is left as it is.
+    if (count > 1) {
+        static const char causal[] = "SET SESSION wsrep_sync_wait = 1";
+        if (mysql_real_query(m_mysql, causal, sizeof causal - 1) != 0 && DbError::isConnectionLost(mysql_errno(m_mysql)))
+            fail();
+    }
+}
+
+QString Connection::currentServer() const
+{
+    if (!m_mysql)
+        return {};
+    const QList<ServerAddress> servers = ServerList(m_params.host, m_params.port);
+    const ServerAddress &server = servers.at(std::min<int>(m_serverIndex, int(servers.size()) - 1));
+    // In the form a host field takes back.
+    const QString host = server.host.contains(u':') ? u'[' + server.host + u']' : server.host;
+    return u"%1:%2"_s.arg(host).arg(server.port);
 }
 
 void Connection::ensureOpen()
@@ -124,7 +227,7 @@ void Connection::ensureOpen()
         }
         // When the server cannot be reached yet, the line stays broken and the next use tries
         // again: a short outage must not end the connection for the rest of the session.
-        connectHandle();
+        connectHandle(true);
         ++m_reconnects;
         if (m_onReconnect)
             m_onReconnect();

@@ -12,8 +12,10 @@ struct st_mysql_res;
 struct ConnectionParams
 {
     QString database = QStringLiteral("orvanth");
+    // One server, or several of a cluster separated by commas, each with its own port when it
+    // has one: "db1,db2:3307,db3" (an IPv6 address with a port in brackets: "[::1]:3307").
     QString host = QStringLiteral("localhost");
-    int port = 3306;
+    int port = 3306; // the port of the servers named without one
     QString user = QStringLiteral("root");
     QString password;
     // Statements that begin every session opened with these parameters, after the character
@@ -23,10 +25,26 @@ struct ConnectionParams
     QStringList sessionStatements;
 };
 
+struct ServerAddress
+{
+    QString host;
+    int port = 0;
+    bool operator==(const ServerAddress &) const = default;
+};
+
+// The servers of a host field in their order, blanks around each dropped. Throws DbError when
+// an entry is empty or its port is not a whole number from 1 to 65535.
+QList<ServerAddress> ServerList(const QString &hosts, int defaultPort);
+
 // One connection to the MySQL/MariaDB server over MariaDB Connector/C: compression on, 30 s
 // connect time-out, latin2 with latin2_hungarian_ci on the wire. SQL is given as QString and
 // sent as code page 1250; a character that code page cannot hold raises DbError before
 // anything is sent.
+//
+// With several servers (a cluster) the first that answers is used, and a lost connection is
+// made again to the next one in the list, going round; a Galera node that is not ready for
+// queries counts as not answering, and reads wait until the node has applied what the others
+// committed before them (wsrep_sync_wait).
 //
 // A lost connection (server gone, connection killed) is re-established on the next use, with
 // the character set set again. A read whose connection broke is run once more on the new
@@ -63,6 +81,8 @@ public:
     quint64 lastInsertId() const { return m_lastInsertId; }
     quint64 affectedRows() const { return m_affectedRows; }
     unsigned long threadId() const;
+    // The server in use ("host:port", as a host field takes it); empty while none is connected.
+    QString currentServer() const;
 
     // The base tables of the current database, in the order the server lists them.
     QStringList tableNames();
@@ -100,7 +120,8 @@ public:
     st_mysql *handle() const { return m_mysql; }
 
 private:
-    void connectHandle();
+    void connectHandle(bool nextServer = false);
+    st_mysql *connectTo(const ServerAddress &server);
     void ensureOpen();
     [[noreturn]] void fail();
     void run(const QByteArray &sql);
@@ -112,6 +133,7 @@ private:
     ConnectionParams m_params;
     st_mysql *m_mysql = nullptr;
     bool m_broken = false;
+    int m_serverIndex = 0; // in ServerList(m_params.host, m_params.port)
     bool m_inTransaction = false;
     quint64 m_lastInsertId = 0;
     quint64 m_affectedRows = 0;

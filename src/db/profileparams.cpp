@@ -16,5 +16,6 @@ ConnectionParams ProfileConnectionParams(const ConnectionProfile &profile)
     params.port = *number;
     params.user = profile.user;
     params.password = profile.password;
+    ServerList(params.host, params.port); // a malformed list of servers is refused here
     return params;
 }

@@ -19,6 +19,8 @@ constexpr int WindowHeight = 392;
 constexpr int FieldStep = 52;
 // Fields hold 50 characters; a longer value stored by hand is shown whole.
 constexpr int ProfileFieldLength = 50;
+// The host field may list the servers of a cluster.
+constexpr int HostFieldLength = 255;
 
 } // namespace frm_adatbazis_szerkeszt
 
@@ -41,6 +43,7 @@ Tfrm_Adatbazis_Szerkeszt::Tfrm_Adatbazis_Szerkeszt(QWidget *parent)
         return edit;
     };
     m_hostEdit = addField(u"DBEdit2"_s, u"Kiszolgáló"_s, frm_adatbazis_szerkeszt::WindowWidth - 32);
+    m_hostEdit->setToolTip(ServerListHint());
     m_userEdit = addField(u"DBEdit3"_s, u"Felhasználó"_s, frm_adatbazis_szerkeszt::WindowWidth - 32);
     m_passwordEdit = addField(u"DBEdit4"_s, u"Jelszó"_s, frm_adatbazis_szerkeszt::WindowWidth - 32 - 32);
     m_databaseEdit =
@@ -78,7 +81,7 @@ Tfrm_Adatbazis_Szerkeszt::Tfrm_Adatbazis_Szerkeszt(QWidget *parent)
 void Tfrm_Adatbazis_Szerkeszt::setRow(const ProfileRow &row)
 {
     SetTextWithin(m_nameEdit, row.profile.displayName, frm_adatbazis_szerkeszt::ProfileFieldLength);
-    SetTextWithin(m_hostEdit, row.profile.host, frm_adatbazis_szerkeszt::ProfileFieldLength);
+    SetTextWithin(m_hostEdit, row.profile.host, frm_adatbazis_szerkeszt::HostFieldLength);
     SetTextWithin(m_userEdit, row.profile.user, frm_adatbazis_szerkeszt::ProfileFieldLength);
     SetTextWithin(m_passwordEdit, row.profile.password, frm_adatbazis_szerkeszt::ProfileFieldLength);
     SetTextWithin(m_databaseEdit, row.profile.database, frm_adatbazis_szerkeszt::ProfileFieldLength);

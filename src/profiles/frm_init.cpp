@@ -60,6 +60,7 @@ QVBoxLayout *Tfrm_Init::createFields()
     };
     // Added in tab order.
     m_hostEdit = addField(u"Edit2"_s, u"Kiszolgáló (webszerver) név, vagy IP cím"_s);
+    m_hostEdit->setToolTip(ServerListHint());
     m_userEdit = addField(u"Edit3"_s, u"Felhasználó"_s);
     m_passwordEdit = addField(u"Edit6"_s, u"Jelszó"_s);
     m_databaseEdit = addField(u"Edit1"_s, u"Tárhely, vagy adatbázis neve"_s);

@@ -26,6 +26,7 @@ struct ProbeOutcome
 {
     bool connected = false;
     QString error;
+    QStringList unreachable; // of a list of servers, those that did not answer
 };
 
 // Disables the widgets for its lifetime and gives back their own enabled state and the focus.
@@ -105,6 +106,20 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
                 whileOpen(test);
             test.close();
             outcome->connected = true;
+            // A list of servers is tried one by one too: a mistyped or stopped node is better
+            // found now than when the others fail.
+            const QList<ServerAddress> servers = ServerList(params.host, params.port);
+            for (qsizetype i = 0; servers.size() > 1 && i < servers.size(); ++i) {
+                ConnectionParams one = params;
+                one.host = servers.at(i).host;
+                one.port = servers.at(i).port;
+                try {
+                    Connection single(one);
+                    single.open();
+                } catch (const DbError &error) {
+                    outcome->unreachable.append(u"%1:%2: %3"_s.arg(one.host).arg(one.port).arg(error.message()));
+                }
+            }
         } catch (const DbError &error) {
             outcome->error = error.message();
         } catch (const std::exception &error) {
@@ -139,7 +154,17 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
         ShowErrorBox(u"Hiba: "_s + outcome->error, owner);
         return false;
     }
+    if (!outcome->unreachable.isEmpty())
+        ShowWarningBox(u"A kapcsolat létrejött, de a felsorolt kiszolgálók közül ezek nem válaszoltak:\n"_s +
+                           outcome->unreachable.join(u'\n'),
+                       owner);
     return true;
+}
+
+QString ServerListHint()
+{
+    return u"Több kiszolgáló (fürt) vesszővel elválasztva, mindegyik a saját portjával, ha az eltér: "
+           "db1,db2:3307,db3. A program az első válaszolóhoz kapcsolódik, kapcsolatvesztés után a következőhöz."_s;
 }
 
 int ProfileDialogFontSize(int fontSize)

@@ -31,6 +31,9 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
 // has ended, with everything it does at its end, once this falls back.
 int RunningProfileChecks();
 
+// The tooltip of the host fields: how several servers of a cluster are given.
+QString ServerListHint();
+
 // The profile dialogs can come before the settings are read (font size 0); they take the
 // settings' default size then.
 int ProfileDialogFontSize(int fontSize);

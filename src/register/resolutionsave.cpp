@@ -448,7 +448,7 @@ private:
     TryEnd tryOnce(int attempt);
     TryEnd commit(const Written &w);
     // The line broke during the COMMIT: the server may have kept the save before it did.
-    TryEnd settleLostCommit(const Written &w, unsigned long session, const DbError &e);
+    TryEnd settleLostCommit(const Written &w, unsigned long session, const QString &server, const DbError &e);
     void rollBack();
     TryEnd saved(int id);
     TryEnd failed(const QString &error);
@@ -552,8 +552,11 @@ ResolutionSaver::TryEnd ResolutionSaver::tryOnce(int attempt)
         return commit(w);
     } catch (const DbError &e) {
         failure = notSavedText(e);
-        retry = !committing && attempt < MaxSaveAttempts &&
-                ((m_rec.id < 0 && isNumberCollision(e, m_numberKeys)) || e.number() == ErLockDeadlock);
+        // A deadlock rolled the whole transaction back, also at COMMIT: on a cluster that is where
+        // another node's save of the same rows wins certification. Nothing of this try was kept.
+        retry = attempt < MaxSaveAttempts &&
+                ((!committing && m_rec.id < 0 && isNumberCollision(e, m_numberKeys)) ||
+                 e.number() == ErLockDeadlock);
     } catch (const CopyFailed &e) {
         failure = e.message;
     } catch (const TooLarge &e) {
@@ -572,12 +575,13 @@ ResolutionSaver::TryEnd ResolutionSaver::tryOnce(int attempt)
 ResolutionSaver::TryEnd ResolutionSaver::commit(const Written &w)
 {
     const unsigned long session = m_con.threadId();
+    const QString server = m_con.currentServer();
     try {
         m_con.commit();
     } catch (const DbError &e) {
         if (!e.isConnectionLost())
             throw;
-        return settleLostCommit(w, session, e);
+        return settleLostCommit(w, session, server, e);
     }
     reachStep(SaveStep::Committed);
     m_files->keep();
@@ -585,10 +589,11 @@ ResolutionSaver::TryEnd ResolutionSaver::commit(const Written &w)
     return saved(w.id);
 }
 
-ResolutionSaver::TryEnd ResolutionSaver::settleLostCommit(const Written &w, unsigned long session, const DbError &e)
+ResolutionSaver::TryEnd ResolutionSaver::settleLostCommit(const Written &w, unsigned long session,
+                                                          const QString &server, const DbError &e)
 {
     // Look, never assume.
-    PendingSave unsettled{w.id, m_rec.number, w.record, {}, w.check, session, m_files};
+    PendingSave unsettled{w.id, m_rec.number, w.record, {}, w.check, session, server, m_files};
     for (int i = 0; i < AttachmentSlotCount; ++i)
         unsettled.chosenPaths[i] = m_rec.attachments[i].chosenPath;
     switch (SettlePendingSave(m_con, unsettled)) {
@@ -641,6 +646,50 @@ QString NumberingLockSql(int year, int committee)
     return u"CONCAT('iktato/', LEFT(MD5(DATABASE()), 16), '/%1/%2')"_s.arg(year).arg(committee);
 }
 
+namespace resolutionsave {
+
+// Ends the session of a broken line on the server of `con` and waits until it is gone; false
+// when it is still there after the wait.
+bool endLostSession(Connection &con, unsigned long thread)
+{
+    const QString lostSession = u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                                "AND USER = SUBSTRING_INDEX(USER(), '@', 1);"_s.arg(thread);
+    QElapsedTimer waited;
+    waited.start();
+    while (thread != 0 && QueryInt(con, lostSession, 0) > 0) {
+        if (waited.elapsed() > LostSessionWaitMs)
+            return false;
+        try {
+            con.exec(u"KILL CONNECTION %1"_s.arg(thread));
+        } catch (const DbError &) {
+            // It ended by itself meanwhile.
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Whether the row holds what the save wrote. A cluster node may not have applied yet what
+// another node committed a moment ago: the read waits until it has (a server without the
+// setting is asked plainly).
+bool keptOnServer(Connection &con, const QString &writtenCheck)
+{
+    const QString check = u"SELECT COUNT(*) FROM iktato WHERE "_s + writtenCheck + u';';
+    try {
+        return QueryInt(con, u"SET STATEMENT wsrep_sync_wait = 1 FOR "_s + check, 0) > 0;
+    } catch (const DbError &e) {
+        if (e.isConnectionFailure())
+            throw;
+    }
+    return QueryInt(con, check, 0) > 0;
+}
+
+} // namespace resolutionsave
+
+using resolutionsave::keptOnServer;
+
+using resolutionsave::endLostSession;
+
 SaveOutcome SettlePendingSave(Connection &con, PendingSave &pending)
 {
     if (!pending.isOpen())
@@ -649,21 +698,27 @@ SaveOutcome SettlePendingSave(Connection &con, PendingSave &pending)
     try {
         // The broken line's session may still be running the COMMIT, or wait for one still on
         // its way: it is ended, and only then is the row looked at, so that the answer is final.
-        const QString lostSession = u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
-                                    "AND USER = SUBSTRING_INDEX(USER(), '@', 1);"_s.arg(pending.lostThread);
-        QElapsedTimer waited;
-        waited.start();
-        while (pending.lostThread != 0 && QueryInt(con, lostSession, 0) > 0) {
-            if (waited.elapsed() > LostSessionWaitMs)
+        // Session numbers are a server's own: on a cluster whose connection moved to another
+        // node, the session is looked for on the node it ran on; a node that cannot be reached
+        // took its session with it.
+        QueryInt(con, u"SELECT 1;"_s, 0); // (re)connects, so that the server in use is known
+        if (pending.lostServer.isEmpty() || pending.lostServer == con.currentServer()) {
+            if (!endLostSession(con, pending.lostThread))
                 return SaveOutcome::Unknown;
+        } else {
+            ConnectionParams there = con.params();
+            there.host = pending.lostServer;
+            Connection lostNode(there);
+            bool reached = false;
             try {
-                con.exec(u"KILL CONNECTION %1"_s.arg(pending.lostThread));
+                lostNode.open();
+                reached = true;
             } catch (const DbError &) {
-                // It ended by itself meanwhile.
             }
-            QThread::msleep(50);
+            if (reached && !endLostSession(lostNode, pending.lostThread))
+                return SaveOutcome::Unknown;
         }
-        kept = QueryInt(con, u"SELECT COUNT(*) FROM iktato WHERE "_s + pending.writtenCheck + u';', 0) > 0;
+        kept = keptOnServer(con, pending.writtenCheck);
     } catch (const DbError &) {
         return SaveOutcome::Unknown;
     }

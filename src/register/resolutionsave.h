@@ -39,6 +39,7 @@ struct PendingSave
     std::array<QString, AttachmentSlotCount> chosenPaths; // the files it placed, as chosen
     QString writtenCheck;         // SQL condition on iktato that holds when the server kept the save
     unsigned long lostThread = 0; // the server session of the broken line
+    QString lostServer;           // the server it ran on ("host:port"), of a cluster's several
     std::shared_ptr<AttachmentPlacement> files;
 };
 

@@ -70,6 +70,45 @@ QString historyTrigger(const QString &name, const QString &event, QChar operatio
            "  IF COALESCE(@orvanth_restore, 0) = 0 THEN\n%3  END IF;\nEND"_s.arg(name, event, body);
 }
 
+// Whether the server has invisible columns (MariaDB 10.3, MySQL 8.0.23 on).
+bool hasInvisibleColumns(Connection &con)
+{
+    const QString version = con.query(u"SELECT VERSION()"_s).text(0, 0);
+    const QStringList parts = version.section(u'-', 0, 0).split(u'.');
+    const int major = parts.value(0).toInt();
+    const int minor = parts.value(1).toInt();
+    const int patch = parts.value(2).toInt();
+    if (version.contains(u"MariaDB"_s, Qt::CaseInsensitive))
+        return major > 10 || (major == 10 && minor >= 3);
+    return major > 8 || (major == 8 && (minor > 0 || patch >= 23));
+}
+
+// A Galera cluster replicates a table well only when it has a primary key: without one a change
+// is found on the other nodes by a scan, and a deletion may not be replicated at all. A register
+// table of the other workstations' schema that lacks one gets an invisible key column: SELECT *
+// and INSERT without a column list, as those workstations write them, do not see it. A server
+// without invisible columns is left as it is.
+void appendPrimaryKeySteps(QList<UpgradeStep> &steps)
+{
+    const QString description = u"Elsődleges kulcs minden táblán: a tábla több kiszolgálós (Galera) fürtön is "
+                                "biztonságosan másolódik (rejtett oszlop, a többi munkaállomás nem látja)"_s;
+    for (const QString &table : {u"csoport"_s, u"statusz"_s, u"iktato"_s, u"targy"_s, u"beallit"_s,
+                                 u"felhasznalo"_s, u"verzio"_s, u"tulajdonos"_s}) {
+        const auto present = [table](Connection &con) {
+            const bool lacksKey = queryHasRow(
+                con, u"SELECT 1 FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = DATABASE() "
+                     "AND t.TABLE_NAME = '%1' AND t.TABLE_TYPE = 'BASE TABLE' AND NOT EXISTS (SELECT 1 FROM "
+                     "information_schema.TABLE_CONSTRAINTS c WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA "
+                     "AND c.TABLE_NAME = t.TABLE_NAME AND c.CONSTRAINT_TYPE = 'PRIMARY KEY')"_s.arg(table));
+            return !lacksKey || !hasInvisibleColumns(con);
+        };
+        steps.append({u"pk_"_s + table, description, u"ALTER"_s, present,
+                      {u"ALTER TABLE %1 ADD COLUMN orvanth_kulcs BIGINT UNSIGNED NOT NULL AUTO_INCREMENT INVISIBLE, "
+                       "ADD PRIMARY KEY (orvanth_kulcs)"_s.arg(table)},
+                      u"ALTER TABLE %1 DROP PRIMARY KEY, DROP COLUMN orvanth_kulcs"_s.arg(table)});
+    }
+}
+
 QList<UpgradeStep> makeSteps()
 {
     const QString history = u"Változásnapló: minden munkaállomás módosításai és törlései mezőnként, "
@@ -127,6 +166,7 @@ QList<UpgradeStep> makeSteps()
                    "  KEY ix_iktato_szerk_iktato (iktato)\n"
                    ") ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci"_s},
                   u"DROP TABLE iktato_szerk"_s});
+    appendPrimaryKeySteps(steps);
     return steps;
 }
 

@@ -25,6 +25,8 @@ private slots:
     void storesAwkwardValuesExactly();
     void injectionFindsNothing();
     void readAfterKillReconnects();
+    void serverListOfAHostField_data();
+    void serverListOfAHostField();
     void writeAfterKillIsReportedNotRepeated();
     void reconnectsAfterAnOutage();
     void transactionIsNotSilentlyReplaced();
@@ -354,6 +356,44 @@ void TestConnection::resultRowsAcrossBlocks()
         if (r % 4 != 1)
             QCOMPARE(result.raw(row, 1).toByteArray(), cell(row, 1, sizes.at(sizes.size() - 1 - r)));
     }
+}
+
+void TestConnection::serverListOfAHostField_data()
+{
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QString>("servers"); // host/port pairs, or the error's text (starting with "!")
+
+    QTest::newRow("one server") << u"db1"_s << u"db1/3306"_s;
+    QTest::newRow("no host: the client's default") << u""_s << u"/3306"_s;
+    QTest::newRow("a cluster") << u"db1,db2:3307,db3"_s << u"db1/3306 db2/3307 db3/3306"_s;
+    QTest::newRow("blanks around") << u" db1 , db2 : 3307 "_s << u"db1/3306 db2/3307"_s;
+    QTest::newRow("IPv6") << u"::1,[fe80::1]:3307,[::2]"_s << u"::1/3306 fe80::1/3307 ::2/3306"_s;
+    QTest::newRow("an empty entry") << u"db1,,db2"_s << u"!Hibás kiszolgálólista"_s;
+    QTest::newRow("a trailing comma") << u"db1,"_s << u"!Hibás kiszolgálólista"_s;
+    QTest::newRow("port not a number") << u"db1,db2:33o6"_s << u"!'33o6' nem érvényes portszám"_s;
+    QTest::newRow("port out of range") << u"db1:65536"_s << u"!'65536' nem érvényes portszám"_s;
+    QTest::newRow("port zero") << u"db1:0"_s << u"!'0' nem érvényes portszám"_s;
+    QTest::newRow("signed port") << u"db1:+3306"_s << u"!'+3306' nem érvényes portszám"_s;
+    QTest::newRow("no port after the colon") << u"db1:"_s << u"!'' nem érvényes portszám"_s;
+}
+
+void TestConnection::serverListOfAHostField()
+{
+    QFETCH(QString, hosts);
+    QFETCH(QString, servers);
+    QString got;
+    try {
+        QStringList parts;
+        for (const ServerAddress &s : ServerList(hosts, 3306))
+            parts.append(u"%1/%2"_s.arg(s.host).arg(s.port));
+        got = parts.join(u' ');
+    } catch (const DbError &e) {
+        got = u'!' + e.message();
+    }
+    if (servers.startsWith(u'!'))
+        QVERIFY2(got.startsWith(u'!') && got.contains(servers.mid(1)), qPrintable(got));
+    else
+        QCOMPARE(got, servers);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -134,6 +135,8 @@ private slots:
 
     void setupStoresScrambledAtFirstFreeKey();
     void failedTestShowsMessageAndStoresNothing();
+    void setupTestsAListOfServers_data();
+    void setupTestsAListOfServers();
     void ctrlEnterInHostAcceptsWithoutTest();
     void unstorableInputKeepsSetupOpen_data();
     void unstorableInputKeepsSetupOpen();
@@ -556,6 +559,60 @@ void TestProfiles::failedTestShowsMessageAndStoresNothing()
     QCOMPARE(after.keys(ConnectionProfileSection()), QStringList{ProfileKey(1)});
     QCOMPARE(after.value(ConnectionProfileSection(), ProfileKey(1)),
              IniDocument::fromBytes(before).value(ConnectionProfileSection(), ProfileKey(1)));
+}
+
+void TestProfiles::setupTestsAListOfServers_data()
+{
+    QTest::addColumn<QString>("hosts"); // %1: the test server's port, %2: a port nobody listens on
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("said"); // in the one box shown; %1: the port nobody listens on
+
+    QTest::newRow("a dead server first") << u"127.0.0.1:%2, 127.0.0.1:%1"_s << true << u"127.0.0.1:%1"_s;
+    QTest::newRow("every server answers") << u"127.0.0.1:%1,127.0.0.1"_s << true << QString();
+    QTest::newRow("none answers") << u"127.0.0.1:%2,127.0.0.1:%2"_s << false << u"Egyik kiszolgáló sem érhető el"_s;
+    QTest::newRow("a port that is no number") << u"127.0.0.1:%1,127.0.0.1:x"_s << false << u"'x'"_s;
+}
+
+// The host field of the first-run set-up takes a list of cluster nodes: the test connects to the
+// first that answers and names those that did not; the list is stored as typed.
+void TestProfiles::setupTestsAListOfServers()
+{
+    QFETCH(QString, hosts);
+    QFETCH(bool, accepted);
+    QFETCH(QString, said);
+    int deadPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        deadPort = probe.serverPort();
+    }
+    InitFields typed = goodFields(u"Fürt"_s);
+    typed.host = QString(hosts).replace(u"%1"_s, typed.port).replace(u"%2"_s, QString::number(deadPort));
+
+    bool okAfterTest = !accepted;
+    const ModalAnswer setup = AnswerModal([&](QWidget *init) {
+        Fill(init, typed);
+        REQUIRE_CHILD(button1, QPushButton, init, u"Button1"_s);
+        button1->click();
+        REQUIRE_CHILD(button2, QPushButton, init, u"Button2"_s);
+        okAfterTest = button2->isEnabled();
+        REQUIRE_CHILD(button3, QPushButton, init, u"Button3"_s);
+        (accepted ? button2 : button3)->click();
+        EnsureClosed(init);
+    });
+    MessageBoxRecorder boxes;
+    QString current;
+    QCOMPARE(RunFirstSetup(current), accepted);
+    QCOMPARE(okAfterTest, accepted);
+    if (said.isEmpty()) {
+        QCOMPARE(boxes.texts(), QStringList());
+    } else {
+        QCOMPARE(boxes.count(), 1);
+        const QString text = boxes.texts().at(0);
+        QVERIFY2(text.contains(said.contains(u'%') ? said.arg(deadPort) : said), qPrintable(text));
+    }
+    if (accepted)
+        QCOMPARE(ConnectionProfile::fromText(current).host, typed.host);
 }
 
 void TestProfiles::ctrlEnterInHostAcceptsWithoutTest()

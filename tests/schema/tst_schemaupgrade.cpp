@@ -24,6 +24,8 @@ private slots:
     void refusalLeavesNothingHalfMade_data();
     void refusalLeavesNothingHalfMade();
     void noticeOncePerDatabase();
+    void keylessTablesGetAHiddenKey_data();
+    void keylessTablesGetAHiddenKey();
     void commandLineFollowsTheBackupsLogIn_data();
     void commandLineFollowsTheBackupsLogIn();
 };
@@ -135,6 +137,54 @@ void TestSchemaUpgrade::refusalLeavesNothingHalfMade()
     QCOMPARE(result.added, QStringList());
     QCOMPARE(result.leftOver, QStringList());
     QCOMPARE(schemaObjects(root), before);
+}
+
+void TestSchemaUpgrade::keylessTablesGetAHiddenKey_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("unkey");  // how the database made elsewhere lacks the key
+    QTest::addColumn<QByteArray>("insert"); // a row as the other workstations write it
+    QTest::addColumn<QByteArray>("rows");   // SELECT * afterwards: the schema's own row, then the new one
+
+    QTest::newRow("no key at all") << QByteArray("verzio") << QByteArray("ALTER TABLE verzio DROP PRIMARY KEY")
+                                   << QByteArray("INSERT INTO verzio VALUES ('23.0.0.37')")
+                                   << QByteArray("23.0.0.37\n23.0.0.37");
+    QTest::newRow("a unique key only")
+        << QByteArray("targy") << QByteArray("ALTER TABLE targy DROP PRIMARY KEY, ADD UNIQUE KEY uq_targy (targy)")
+        << QByteArray("INSERT IGNORE INTO targy VALUES ('Koltsegvetes'), ('Koltsegvetes')")
+        << QByteArray("Koltsegvetes");
+    QTest::newRow("an id without a key of its own")
+        << QByteArray("beallit")
+        << QByteArray("ALTER TABLE beallit MODIFY beallit INT NOT NULL, DROP PRIMARY KEY")
+        << QByteArray("INSERT INTO beallit VALUES (1, 'I', NULL, 0, NULL)")
+        << QByteArray("1\tN\t\t0\t\n1\tI\tNULL\t0\tNULL");
+}
+
+// A table without a primary key gets one the other workstations do not see: their SELECT * and
+// INSERT without a column list work as before, and the upgrade's second run adds nothing.
+void TestSchemaUpgrade::keylessTablesGetAHiddenKey()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, unkey);
+    QFETCH(QByteArray, insert);
+    QFETCH(QByteArray, rows);
+    TestDatabase db;
+    REQUIRE_SQL(db.client(unkey));
+    Connection con(db.params());
+    con.open();
+    QVERIFY(stepNames(MissingUpgradeSteps(con)).contains(u"pk_"_s + QString::fromLatin1(table)));
+
+    const UpgradeResult result = UpgradeDatabase(con);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(MissingUpgradeSteps(con).isEmpty());
+    REQUIRE_SQL(db.client(insert));
+    QCOMPARE(db.client("SELECT * FROM " + table).trimmed(), rows);
+    // Every table of the upgraded database has a primary key.
+    QCOMPARE(db.client("SELECT t.TABLE_NAME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = DATABASE() "
+                       "AND t.TABLE_TYPE = 'BASE TABLE' AND NOT EXISTS (SELECT 1 FROM "
+                       "information_schema.TABLE_CONSTRAINTS c WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA "
+                       "AND c.TABLE_NAME = t.TABLE_NAME AND c.CONSTRAINT_TYPE = 'PRIMARY KEY')"),
+             QByteArray());
 }
 
 void TestSchemaUpgrade::noticeOncePerDatabase()

@@ -4,6 +4,8 @@
 #include "db/connection.h"
 #include "register/commandlinedeadlines.h"
 #include "register/deadlines.h"
+#include "register/executionnotes.h"
+#include "schema/schemaupgrade.h"
 #include "testdatabase.h"
 #include "testutil.h"
 
@@ -26,6 +28,7 @@ private slots:
     void boundaries_data();
     void boundaries();
     void orderAndDays();
+    void executionNotes();
     void commandLineOutput();
     void commandLineExitCodes_data();
     void commandLineExitCodes();
@@ -198,6 +201,28 @@ void TestDeadlines::orderAndDays()
     QCOMPARE(rows.at(3).responsible, u"Kovács Éva"_s);
     QCOMPARE(rows.at(3).subject, u"Később"_s);
     QCOMPARE(rows.at(1).responsible, QString());
+}
+
+// Notes on a record come back oldest first, each with its date, text and writer, the text in
+// code page 1250 as the Windows program would read it; an empty note is not written.
+void TestDeadlines::executionNotes()
+{
+    Connection con(m_db->params());
+    con.open();
+    QVERIFY(UpgradeDatabase(con).ok);
+    QVERIFY(AddExecutionNote(con, 5, QDate(2026, 3, 2), u"Második: „kész”"_s, 2) > 0);
+    QVERIFY(AddExecutionNote(con, 5, QDate(2026, 3, 1), u"Első lépés"_s, QVariant()) > 0);
+    QVERIFY(AddExecutionNote(con, 6, QDate(2026, 3, 1), u"Másik határozat"_s, 2) > 0);
+    QCOMPARE(AddExecutionNote(con, 5, QDate(2026, 3, 3), u"  "_s, 2), 0);
+    const QList<ExecutionNote> notes = ReadExecutionNotes(con, 5);
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0).date, QDate(2026, 3, 1));
+    QCOMPARE(notes.at(0).text, u"Első lépés"_s);
+    QVERIFY(notes.at(0).userId.isNull());
+    QCOMPARE(notes.at(1).text, u"Második: „kész”"_s);
+    QCOMPARE(notes.at(1).userId.toInt(), 2);
+    QCOMPARE(m_db->client("SELECT HEX(szoveg) FROM iktato_vegrehajtas WHERE datum = '2026-03-02'").trimmed(),
+             QByteArray("4DE1736F64696B3A20846BE9737A94"));
 }
 
 // What a scheduled job reads: UTF-8 lines, tab-separated, line breaks and tabs inside a field

@@ -25,13 +25,15 @@ RANK = {
 }
 # Feature folders that may use another one's windows (the SQL console and the change history hand
 # their rows to the export window; the profile manager starts backups and upgrades), or routines
-# (the command-line backup and upgrade check their user with the log-in's own check; the history
+# (the command-line backup and upgrade check their user with the log-in's own check, the
+# command-line list of deadlines takes the backup's profile and log-in rule; the history
 # writes an old value back through the register's save). Nothing else goes sideways: what two
 # features share belongs a layer down (the rows a report reads as they arrive are the database
 # layer's).
 PEERS = {("sqlconsole", "output"), ("profiles", "backup"), ("backup", "users"),
          ("schema", "backup"), ("schema", "users"), ("profiles", "schema"), ("backup", "schema"),
-         ("history", "schema"), ("history", "register"), ("history", "output"), ("register", "history")}
+         ("history", "schema"), ("history", "register"), ("history", "output"), ("register", "history"),
+         ("register", "backup")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

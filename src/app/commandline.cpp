@@ -3,6 +3,7 @@
 #include "backup/commandlinebackup.h"
 #include "common/paths.h"
 #include "common/version.h"
+#include "register/commandlinedeadlines.h"
 #include "schema/commandlineupgrade.h"
 
 #include <QCommandLineParser>
@@ -85,7 +86,13 @@ int RunCommandLine(int argc, char *argv[])
         "3 a belépés nem sikerült, vagy a felhasználó nem rendszergazda.\n"
         "Adatbázis bővítése (változásnapló, szerkesztési jelzés, év szerinti index):\n"
         "  orvanth --upgrade N [--user NÉV]\n"
-        "ugyanezzel a belépési szabállyal és kilépési kódokkal."_s);
+        "ugyanezzel a belépési szabállyal és kilépési kódokkal.\n"
+        "Lejárt és közelgő határidők (ütemezett feladathoz):\n"
+        "  orvanth --deadlines N [NAPOK] [--user NÉV]\n"
+        "a nyitott határozatok, amelyek határideje a szerver mai dátuma + NAPOK előtt van (NAPOK\n"
+        "nélkül a lejártak), soronként tabulátorral elválasztva: határozatszám, határidő (éééé-hh-nn),\n"
+        "felelős, tárgy, UTF-8 kódolással a standard kimenetre; ugyanezzel a belépési szabállyal\n"
+        "és kilépési kódokkal."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption backup(u"backup"_s, u"A(z) N. profil adatbázisának mentése a FILE állományba."_s,
@@ -93,6 +100,9 @@ int RunCommandLine(int argc, char *argv[])
     parser.addOption(backup);
     const QCommandLineOption upgrade(u"upgrade"_s, u"A(z) N. profil adatbázisának bővítése."_s, u"N"_s);
     parser.addOption(upgrade);
+    const QCommandLineOption deadlines(u"deadlines"_s, u"A(z) N. profil adatbázisának lejárt és közelgő határidői."_s,
+                                       u"N"_s);
+    parser.addOption(deadlines);
     const QCommandLineOption user(
         u"user"_s, u"Rendszergazda neve, ha az adatbázis belépést kér (jelszava a standard bemenetről)."_s,
         u"NÉV"_s);
@@ -108,6 +118,21 @@ int RunCommandLine(int argc, char *argv[])
         parser.showHelp(0);
     if (parser.isSet(u"version"_s))
         parser.showVersion();
+    if (parser.isSet(deadlines)) {
+        const QStringList rest = parser.positionalArguments();
+        if (parser.isSet(backup) || parser.isSet(upgrade) || rest.size() > 1) {
+            messages << u"A --deadlines után a profil száma és legfeljebb a napok száma áll (és a --user): "
+                        "orvanth --deadlines N [NAPOK]"_s
+                     << Qt::endl;
+            return BackupRefused;
+        }
+        InitPaths();
+        QTextStream out(stdout);
+        out.setEncoding(QStringConverter::Utf8);
+        const BackupLogin login{parser.value(user), [&messages] { return ReadPassword(messages); }};
+        return RunCommandLineDeadlines(SettingsFilePath(), parser.value(deadlines), rest.value(0), login, out,
+                                       messages);
+    }
     if (parser.isSet(upgrade)) {
         if (parser.isSet(backup) || !parser.positionalArguments().isEmpty()) {
             messages << u"Az --upgrade után csak a profil száma áll (és a --user): orvanth --upgrade N"_s << Qt::endl;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,7 +57,7 @@ Tfrm_Beallit::Tfrm_Beallit(const QStringList &printers, QWidget *parent) : Remem
     auto *keys = new FieldKeys(this, {});
     keys->watchAll();
     keys->setEnterPressesButtons(true);
-    PaintFocusedFields({m_printerBox, m_folderEdit, m_localFolderEdit});
+    PaintFocusedFields({m_printerBox, m_deadlineDaysBox, m_folderEdit, m_localFolderEdit});
 }
 
 QWidget *Tfrm_Beallit::buildGeneralPage()
@@ -88,6 +89,17 @@ QWidget *Tfrm_Beallit::buildGeneralPage()
     layout->addSpacing(12);
     layout->addWidget(printerLabel);
     layout->addWidget(m_printerBox);
+    layout->addSpacing(12);
+    auto *daysLabel = new QLabel(u"Közelgő határidők (napon belül)"_s, page);
+    m_deadlineDaysBox = new QSpinBox(page);
+    m_deadlineDaysBox->setObjectName(u"deadlineDaysBox"_s);
+    m_deadlineDaysBox->setRange(MinDeadlineDays, MaxDeadlineDays);
+    daysLabel->setBuddy(m_deadlineDaysBox);
+    auto *daysRow = new QHBoxLayout;
+    daysRow->addWidget(daysLabel);
+    daysRow->addWidget(m_deadlineDaysBox);
+    daysRow->addStretch(1);
+    layout->addLayout(daysRow);
     layout->addStretch(1);
     layout->addLayout(pictureRow);
     return page;
@@ -223,6 +235,16 @@ QStringList InstalledPrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
+void Tfrm_Beallit::setDeadlineDays(int days)
+{
+    m_deadlineDaysBox->setValue(days);
+}
+
+int Tfrm_Beallit::deadlineDays() const
+{
+    return m_deadlineDaysBox->value();
+}
+
 bool RunSettings(Connection &con, WorkstationSettings &settings, int fontSize, QWidget *parent,
                  const QStringList &printers)
 {
@@ -231,6 +253,7 @@ bool RunSettings(Connection &con, WorkstationSettings &settings, int fontSize, Q
     ApplyFontSize(&dialog, fontSize);
     dialog.setFullScreen(settings.fullScreen);
     dialog.setPrinter(settings.printer);
+    dialog.setDeadlineDays(settings.deadlineDays);
     dialog.setLoginRequired(read.loginRequired());
     dialog.setDocumentStore(read.mentesutvonal.isEmpty() ? DataFolder() + u"/Dok"_s : read.mentesutvonal);
     IniFile ini = SettingsFile();
@@ -246,6 +269,14 @@ bool RunSettings(Connection &con, WorkstationSettings &settings, int fontSize, Q
     WriteSettingsRow(con, read, changed);
     settings.fullScreen = dialog.fullScreen();
     settings.printer = dialog.printer();
+    if (dialog.deadlineDays() != settings.deadlineDays) {
+        settings.deadlineDays = dialog.deadlineDays();
+        try {
+            WriteSetting(Setting::DeadlineDays, settings.deadlineDays, ini);
+        } catch (const IniError &error) {
+            ShowErrorBox(u"Hiba: "_s + error.message(), parent);
+        }
+    }
     if (dialog.localFolder() != mapped || !SameStorePath(changed.mentesutvonal, read.mentesutvonal)) {
         try {
             WriteStoreMapping(ini, changed.mentesutvonal, dialog.localFolder());

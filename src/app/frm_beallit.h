@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 struct WorkstationSettings;
@@ -35,6 +36,9 @@ public:
     bool fullScreen() const;
     void setLoginRequired(bool on);
     bool loginRequired() const;
+    // The days within which a deadline counts as near ("deadlineDaysBox").
+    void setDeadlineDays(int days);
+    int deadlineDays() const;
     void setPrinter(const QString &name);
     QString printer() const;
     void setDocumentStore(const QString &folder);
@@ -58,6 +62,7 @@ private:
     QCheckBox *m_fullScreenCheck = nullptr;
     QCheckBox *m_loginCheck = nullptr;
     QComboBox *m_printerBox = nullptr;
+    QSpinBox *m_deadlineDaysBox = nullptr;
     QLineEdit *m_folderEdit = nullptr;
     QLineEdit *m_localFolderEdit = nullptr;
     QPushButton *m_okButton;

@@ -69,6 +69,8 @@ constexpr ActionRow Rows[] = {
     {MainAction::HomePage, "aHonlap", HelpMenu, u"Brennik honlapja", nullptr, NoKey, IconId::HomePage},
     {MainAction::Mail, "aLevel", HelpMenu, u"Levélküldés Brenniknek", nullptr, NoKey, IconId::Mail},
     {MainAction::About, "aNevjegy", HelpMenu, u"Névjegy", nullptr, NoKey, IconId::About},
+    {MainAction::Deadlines, "aHataridok", View, u"Határidők", u"Lejárt és közelgő határidők, figyelmeztetések",
+     Qt::Key_F4, std::nullopt},
 };
 
 constexpr bool rowsInOrder()

@@ -38,6 +38,7 @@ enum class MainAction {
     HomePage,        // aHonlap
     Mail,            // aLevel
     About,           // aNevjegy
+    Deadlines,       // aHataridok
     Count
 };
 

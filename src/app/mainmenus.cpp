@@ -80,7 +80,8 @@ void BuildMainMenu(QMenuBar *bar, const MainActions &actions)
                        mainmenus::Separator, Export, mainmenus::Separator, NoFilter, PeriodFilter,
                        mainmenus::Separator, Close});
     mainmenus::AddAll(bar->addMenu(u"Nézet"_s), actions,
-                      {FontBigger, FontSmaller, mainmenus::Separator, ResolutionPanel});
+                      {FontBigger, FontSmaller, mainmenus::Separator, ResolutionPanel, mainmenus::Separator,
+                       Deadlines});
     mainmenus::AddAll(bar->addMenu(u"Törzsadatok"_s), actions, {Committees, Subjects});
     mainmenus::AddAll(bar->addMenu(u"Nyomtatások"_s), actions, {Print, PrintList});
     mainmenus::AddAll(bar->addMenu(u"Rendszer"_s), actions,

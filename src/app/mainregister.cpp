@@ -4,6 +4,7 @@
 #include "app/frm_main.h"
 #include "app/mainactions.h"
 #include "app/statuspanels.h"
+#include "db/dberror.h"
 #include "db/dbroutines.h"
 #include "gui/busycursor.h"
 #include "history/historyactions.h"
@@ -12,7 +13,9 @@
 #include "output/frm_hatarolt.h"
 #include "output/printing.h"
 #include "register/attachments.h"
+#include "register/deadlines.h"
 #include "register/flowtabbar.h"
+#include "register/frm_hataridok.h"
 #include "register/perioddialogs.h"
 #include "register/registerlistreader.h"
 #include "register/registerquery.h"
@@ -86,6 +89,13 @@ void MainRegister::bindActions()
     a.bind(MainAction::Export, [this] { exportRegister(); });
     a.bind(MainAction::Print, [this] { printResolution(); });
     a.bind(MainAction::PrintList, [this] { printList(); });
+    a.bind(MainAction::Deadlines, [this] { openDeadlines(); });
+    m_window.statusPanels().setClickHandler(StatusPanel::Deadlines, [this] {
+        // The panel is read again when the window closes: take what the action does.
+        QAction *deadlines = m_window.actions().action(MainAction::Deadlines);
+        if (deadlines->isEnabled())
+            deadlines->trigger();
+    });
     InstallHistoryActions(&m_window, m_window.gridPopup(), m_connection,
                           {[this] { return m_view->currentId(); }, [this] { return m_view->panelHeader()->text(); },
                            [] { return Beall.documentStore; }, [this](qint64 id) { m_view->refreshAndLocate(id); }});
@@ -95,6 +105,40 @@ void MainRegister::bindActions()
 void MainRegister::start()
 {
     m_view->start();
+    updateDeadlineCounts();
+}
+
+void MainRegister::updateDeadlineCounts()
+{
+    QString text;
+    try {
+        const int days = Beall.workstation.deadlineDays;
+        const DeadlineCounts counts = Deadlines(m_connection).counts(days);
+        text = u"Lejárt: %1 | %2 napon belül: %3 | Figyelmeztetés: %4"_s.arg(counts.overdue)
+                   .arg(days)
+                   .arg(counts.dueSoon)
+                   .arg(counts.remindersDue);
+    } catch (const DbError &) {
+        // The counts are a convenience: a failed read leaves the panel empty, the register works.
+    }
+    m_window.statusPanels().setText(StatusPanel::Deadlines, text);
+}
+
+void MainRegister::openDeadlines()
+{
+    const qint64 current = m_view->currentId();
+    const auto exportRows = [](Query &rows, QWidget *owner) {
+        OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, owner);
+    };
+    const auto print = [this, exportRows](Query &rows, const QString &caption, QWidget *owner) {
+        PrintListRows(m_connection, rows, u"Határidők: "_s + caption,
+                      PrintSettings{Beall.workstation.printer, [exportRows, owner](Query &q) { exportRows(q, owner); }},
+                      owner);
+    };
+    OpenDeadlinesWindow(m_connection, Beall.workstation.deadlineDays, Beall.documentStore, {print, exportRows},
+                        Beall.workstation.fontSize, &m_window);
+    m_view->refreshAndLocate(current);
+    updateDeadlineCounts();
 }
 
 void MainRegister::onRecordChanged(const QString &position, const QString &file1, const QString &file2,
@@ -156,6 +200,7 @@ void MainRegister::editResolution()
     const int saved = EditResolution(m_connection, int(id), -1, QDate::currentDate(), Beall.documentStore,
                                      Beall.workstation.fontSize, &m_window);
     m_view->refreshAndLocate(saved);
+    updateDeadlineCounts();
 }
 
 void MainRegister::changeStatus()
@@ -164,8 +209,10 @@ void MainRegister::changeStatus()
     const qint64 id = m_view->currentId();
     const Query &query = m_view->registerQuery().query();
     const QVariant status = id > 0 ? query.value(u"statusz"_s) : QVariant();
-    if (ChangeResolutionStatus(m_connection, int(id), status, &m_window))
+    if (ChangeResolutionStatus(m_connection, int(id), status, &m_window)) {
         m_view->refreshAndLocate(id);
+        updateDeadlineCounts();
+    }
 }
 
 void MainRegister::deleteResolution()

@@ -40,6 +40,11 @@ public:
     void printResolution();
     // PrintList: the list report of the register as it is filtered, searched and sorted.
     void printList();
+    // Deadlines: the "Határidők" window; the register and the status bar's counts are read
+    // again when it closes.
+    void openDeadlines();
+    // The status bar's counts of overdue and near deadlines and reminders due, from the server.
+    void updateDeadlineCounts();
 
     // Where the print choice's "Excelbe (CSV)" opens the export window on the report's query: the
     // export window with its default file name unless a test puts something else here. Without

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QStatusBar;
@@ -15,6 +16,7 @@ enum class StatusPanel {
     Attachment2, // also the sort message
     Attachment3,
     Spare,
+    Deadlines, // how many open resolutions are overdue, due soon, and reminders due; a click opens them
     Hint = Attachment1,
     SortMessage = Attachment2,
 };
@@ -22,13 +24,15 @@ enum class StatusPanel {
 class StatusPanels
 {
 public:
-    static constexpr int Count = int(StatusPanel::Spare) + 1;
+    static constexpr int Count = int(StatusPanel::Deadlines) + 1;
 
     explicit StatusPanels(QStatusBar *bar);
 
     void setText(StatusPanel panel, const QString &text);
     QString text(StatusPanel panel) const;
     QLabel *label(StatusPanel panel) const;
+    // Runs `handler` when the panel is clicked with the left button.
+    void setClickHandler(StatusPanel panel, std::function<void()> handler);
 
     // The panel of attachment 1 to 3.
     static StatusPanel attachment(int number);

@@ -1,6 +1,7 @@
 #include "commandlinebackup.h"
 
 #include "backupfile.h"
+#include "commandlinelogin.h"
 #include "config/conprofile.h"
 #include "config/inifile.h"
 #include "db/connection.h"
@@ -13,28 +14,6 @@
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Why the log-in does not allow the backup, for standard error; empty when it does. The check is
-// the log-in window's own. Throws DbError.
-QString LoginProblem(Connection &con, const BackupLogin &login)
-{
-    if (!ReadSettingsRow(con).loginRequired())
-        return {};
-    if (login.user.isEmpty())
-        return u"Az adatbázis belépést kér: a mentéshez adja meg egy rendszergazda nevét (--user NÉV), "
-               "a jelszavát a program a standard bemenetről olvassa."_s;
-    const QString password = login.password ? login.password() : QString();
-    const auto user = CheckCredentials(con, ReadLoginRows(con), login.user, password);
-    if (!user)
-        return u"Érvénytelen felhasználó, vagy jelszó"_s;
-    if (!user->adminRight)
-        return u"A mentéshez rendszergazdai jog kell, %1 nem rendszergazda."_s.arg(login.user);
-    return {};
-}
-
-} // namespace
 
 CommandLineBackupExit RunCommandLineBackup(const QString &settingsPath, const QString &profileNumber,
                                            const QString &file, const BackupLogin &login,
@@ -75,7 +54,7 @@ CommandLineBackupExit RunCommandLineBackup(const QString &settingsPath, const QS
     try {
         Connection con(ProfileConnectionParams(profile));
         con.open();
-        const QString refused = LoginProblem(con, login);
+        const QString refused = CommandLineLoginProblem(con, login, u"mentéshez"_s);
         if (!refused.isEmpty()) {
             messages << refused << Qt::endl;
             return BackupNotAllowed;

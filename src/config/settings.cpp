@@ -3,6 +3,7 @@
 #include "common/paths.h"
 
 #include <QDir>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +96,7 @@ WorkstationSettings ReadWorkstationSettings(const IniFile &ini)
     s.top = number(Setting::Top);
     s.height = number(Setting::Height);
     s.width = number(Setting::Width);
+    s.deadlineDays = std::clamp(number(Setting::DeadlineDays), MinDeadlineDays, MaxDeadlineDays);
     return s;
 }
 

@@ -19,6 +19,7 @@ enum class Setting {
     Height,     // Alapertek/Magas, integer, 400
     Width,      // Alapertek/Szeles, integer, 640
     MysqlDump,  // frm_Adatbazis/MysqlDump, path of the dump program, empty
+    DeadlineDays, // Hataridok/Napok, integer, 14: the deadlines within so many days are "due soon"
 };
 
 enum class SettingKind { Text, Integer, Boolean, DataFolderPath };
@@ -47,7 +48,13 @@ inline constexpr SettingRow SettingRows[] = {
     {Setting::Height, u"Alapertek", u"Magas", SettingKind::Integer, u"", 400},
     {Setting::Width, u"Alapertek", u"Szeles", SettingKind::Integer, u"", 640},
     {Setting::MysqlDump, u"frm_Adatbazis", u"MysqlDump", SettingKind::Text, u"", 0},
+    {Setting::DeadlineDays, u"Hataridok", u"Napok", SettingKind::Integer, u"", 14},
 };
+
+// The range the settings dialog offers for the due-soon window; a value outside it in the file
+// is taken as the nearest end.
+inline constexpr int MinDeadlineDays = 1;
+inline constexpr int MaxDeadlineDays = 365;
 
 constexpr const SettingRow &SettingRowOf(Setting setting)
 {
@@ -62,7 +69,7 @@ constexpr bool SettingRowsInOrder()
     }
     return true;
 }
-static_assert(SettingRowsInOrder() && int(std::size(SettingRows)) == int(Setting::MysqlDump) + 1);
+static_assert(SettingRowsInOrder() && int(std::size(SettingRows)) == int(Setting::DeadlineDays) + 1);
 
 // The default of an integer or boolean setting (booleans 1 or 0).
 constexpr int SettingNumberDefault(Setting setting)
@@ -100,6 +107,7 @@ struct WorkstationSettings
     int top = SettingNumberDefault(Setting::Top);
     int height = SettingNumberDefault(Setting::Height);
     int width = SettingNumberDefault(Setting::Width);
+    int deadlineDays = SettingNumberDefault(Setting::DeadlineDays); // read only: the settings dialog writes it
 };
 
 WorkstationSettings ReadWorkstationSettings(const IniFile &ini);

@@ -214,6 +214,14 @@ void ListWindow::setFontSize(int pointSize)
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
 }
 
+void ListWindow::setStatement(const QStringList &sql, const QString &baseCondition)
+{
+    m_query->close();
+    m_config.sql = sql;
+    m_config.baseCondition = baseCondition;
+    m_query->sql() = sql;
+}
+
 void ListWindow::open()
 {
     m_query->close();

@@ -113,6 +113,9 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *popupMenu() const { return m_popup; }
 
+    // Replaces the statement and its base condition, for a window that shows several lists in
+    // turn; open() reads it.
+    void setStatement(const QStringList &sql, const QString &baseCondition);
     // Opens the query with the base condition (no search).
     void open();
     // Runs the query again; stays on the same row number.

@@ -105,6 +105,18 @@ void PrintList(Connection &connection, ArrivingRows &rows, const QString &captio
     OutputReport(report, rows.query(), &rows, u"Lista.pdf"_s, settings, owner);
 }
 
+void PrintListRows(Connection &connection, Query &query, const QString &caption, const PrintSettings &settings,
+                   QWidget *owner)
+{
+    ReportOwner reportOwner;
+    {
+        BusyCursor busy;
+        reportOwner = LoadReportOwner(connection);
+    }
+    QrLista report(query.result(), reportOwner, caption);
+    OutputReport(report, query, nullptr, u"Lista.pdf"_s, settings, owner);
+}
+
 QString AskPdfFileName(const QString &suggestedName, QWidget *owner)
 {
     QString path = QFileDialog::getSaveFileName(

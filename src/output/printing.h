@@ -32,5 +32,10 @@ void PrintResolution(Connection &connection, int recordId, const PrintSettings &
 void PrintList(Connection &connection, ArrivingRows &rows, const QString &caption,
                const PrintSettings &settings, QWidget *owner);
 
+// Prints the register list from rows already read (a query over vw_iktato with the list's
+// columns), with `caption` under the title.
+void PrintListRows(Connection &connection, Query &query, const QString &caption, const PrintSettings &settings,
+                   QWidget *owner);
+
 // The save dialog for a PDF file in the documents folder; ".pdf" is added to a name without it.
 QString AskPdfFileName(const QString &suggestedName, QWidget *owner);

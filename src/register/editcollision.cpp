@@ -29,6 +29,7 @@ QString ResolutionFieldCaption(ResolutionField field)
     case ResolutionField::Text: return u"Határozat szövege"_s;
     case ResolutionField::Deadline: return u"Határidő"_s;
     case ResolutionField::Responsible: return u"Felelősök"_s;
+    case ResolutionField::Reminder: return u"Figyelmeztetés"_s;
     default: return u"Csatolt file %1."_s.arg(attachmentIndex(field) + 1);
     }
 }
@@ -41,6 +42,10 @@ QString ResolutionFieldText(const Resolution &record, ResolutionField field)
     case ResolutionField::Text: return record.text;
     case ResolutionField::Deadline: return record.hasDeadline ? fieldDateText(record.deadline) : u"nincs"_s;
     case ResolutionField::Responsible: return record.responsible;
+    case ResolutionField::Reminder:
+        return record.reminder.isValid() || !record.reminderText.isEmpty()
+                   ? QString(fieldDateText(record.reminder) + u' ' + record.reminderText).trimmed()
+                   : u"nincs"_s;
     default: {
         const AttachmentValue &a = record.attachments[attachmentIndex(field)];
         if (!a.chosenPath.isEmpty())
@@ -60,6 +65,7 @@ bool SameFieldValue(const Resolution &a, const Resolution &b, ResolutionField fi
         // Without the flag the deadline is not stored.
         return a.hasDeadline == b.hasDeadline && (!a.hasDeadline || a.deadline == b.deadline);
     case ResolutionField::Responsible: return a.responsible == b.responsible;
+    case ResolutionField::Reminder: return a.reminder == b.reminder && a.reminderText == b.reminderText;
     default: {
         const AttachmentValue &x = a.attachments[attachmentIndex(field)];
         const AttachmentValue &y = b.attachments[attachmentIndex(field)];
@@ -80,6 +86,10 @@ void TakeFieldValue(Resolution &into, const Resolution &from, ResolutionField fi
         into.deadline = from.deadline;
         break;
     case ResolutionField::Responsible: into.responsible = from.responsible; break;
+    case ResolutionField::Reminder:
+        into.reminder = from.reminder;
+        into.reminderText = from.reminderText;
+        break;
     default: {
         const int i = attachmentIndex(field);
         into.attachments[i] = from.attachments[i];

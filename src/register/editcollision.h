@@ -9,12 +9,14 @@
 // What the editor lets a clerk change, one part at a time as the clerk sees it. Another
 // workstation's edit of the same record is compared part by part: the ones that only one side
 // changed merge without a question, the ones both changed differently are the clerk's to choose.
-enum class ResolutionField { Date, Subject, Text, Deadline, Responsible, Attachment1, Attachment2, Attachment3 };
+enum class ResolutionField {
+    Date, Subject, Text, Deadline, Responsible, Reminder, Attachment1, Attachment2, Attachment3
+};
 
 inline constexpr std::array AllResolutionFields{
     ResolutionField::Date,        ResolutionField::Subject,     ResolutionField::Text,
-    ResolutionField::Deadline,    ResolutionField::Responsible, ResolutionField::Attachment1,
-    ResolutionField::Attachment2, ResolutionField::Attachment3,
+    ResolutionField::Deadline,    ResolutionField::Responsible, ResolutionField::Reminder,
+    ResolutionField::Attachment1, ResolutionField::Attachment2, ResolutionField::Attachment3,
 };
 
 // The field's caption in the editor ("Tárgy", "Csatolt file 2." ...).

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -62,6 +63,7 @@ Tfrm_Szerkeszt::Tfrm_Szerkeszt(QWidget *parent, int fontSize) : QDialog(parent)
     layout->addLayout(buildButtons());
     setTabOrderAndKeys();
     onDeadlineToggled(false);
+    onReminderToggled(false);
 
     resize(722, 709);
     LoadFormBounds(this);
@@ -145,8 +147,28 @@ QWidget *Tfrm_Szerkeszt::buildDeadlineGroup(QWidget *page)
     layout->addWidget(m_deadlineEdit, 1, 1);
     layout->addWidget(m_responsibleLabel, 1, 2);
     layout->addWidget(m_responsibleEdit, 1, 3);
+    // The reminder: the day the register shows the record among those due, with a short text.
+    m_reminderCheck = new QCheckBox(u"Figyelmeztetés"_s, group);
+    m_reminderCheck->setObjectName(u"reminderCheck"_s);
+    m_reminderDateEdit = new QDateEdit(group);
+    m_reminderDateEdit->setObjectName(u"reminderDate"_s);
+    m_reminderDateEdit->setCalendarPopup(true);
+    m_reminderDateEdit->setDisplayFormat(u"yyyy.MM.dd."_s);
+    m_reminderDateEdit->setMinimumWidth(m_deadlineEdit->minimumWidth());
+    m_reminderTextEdit = new QLineEdit(group);
+    m_reminderTextEdit->setObjectName(u"reminderText"_s);
+    m_reminderTextEdit->setMaxLength(ReminderTextMaxLength);
+    m_reminderTextEdit->setPlaceholderText(u"A figyelmeztetés szövege"_s);
+    layout->addWidget(m_reminderCheck, 2, 0);
+    layout->addWidget(m_reminderDateEdit, 2, 1);
+    layout->addWidget(m_reminderTextEdit, 2, 2, 1, 2);
     layout->setColumnStretch(3, 1);
     connect(m_deadlineCheck, &QCheckBox::toggled, this, &Tfrm_Szerkeszt::onDeadlineToggled);
+    connect(m_reminderCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_reminderDateSet = on;
+        onReminderToggled(on);
+    });
+    connect(m_reminderDateEdit, &QDateEdit::dateChanged, this, [this] { m_reminderDateSet = true; });
     return group;
 }
 
@@ -210,7 +232,8 @@ void Tfrm_Szerkeszt::setTabOrderAndKeys()
         previous = widget;
     };
     for (QWidget *w : std::initializer_list<QWidget *>{m_subjectCombo, m_textEditor, m_deadlineCheck,
-                                                       m_deadlineEdit, m_responsibleEdit})
+                                                       m_deadlineEdit, m_responsibleEdit, m_reminderCheck,
+                                                       m_reminderDateEdit, m_reminderTextEdit})
         next(w);
     for (int i = 0; i < AttachmentSlotCount; ++i) {
         next(m_attachmentEdits[i]);
@@ -221,7 +244,8 @@ void Tfrm_Szerkeszt::setTabOrderAndKeys()
     next(m_cancelButton);
 
     // The text's paper is not its palette; the event filter paints it.
-    PaintFocusedFields({m_dateEdit, m_subjectCombo, m_deadlineEdit, m_responsibleEdit});
+    PaintFocusedFields({m_dateEdit, m_subjectCombo, m_deadlineEdit, m_responsibleEdit, m_reminderDateEdit,
+                        m_reminderTextEdit});
     for (QLineEdit *e : m_attachmentEdits)
         PaintFocusedField(e);
     // Keys reach the combo box, which hands them to its line edit directly (past any filter
@@ -261,6 +285,16 @@ void Tfrm_Szerkeszt::setRecord(const Resolution &record, QDate serverDate)
     onDeadlineToggled(record.hasDeadline);
     m_deadlineEdit->setDate(record.hasDeadline && record.deadline.isValid() ? record.deadline : serverDate);
     m_responsibleEdit->setText(record.responsible);
+    {
+        const QSignalBlocker blockCheck(m_reminderCheck);
+        const QSignalBlocker blockDate(m_reminderDateEdit);
+        const bool hasReminder = record.reminder.isValid() || !record.reminderText.isEmpty();
+        m_reminderCheck->setChecked(hasReminder);
+        onReminderToggled(hasReminder);
+        m_reminderDateEdit->setDate(record.reminder.isValid() ? record.reminder : serverDate);
+        m_reminderDateSet = record.reminder.isValid();
+        m_reminderTextEdit->setText(record.reminderText);
+    }
     m_attachments = record.attachments;
     for (int i = 0; i < AttachmentSlotCount; ++i)
         m_attachmentEdits[i]->setText(m_attachments[i].sourceName);
@@ -277,6 +311,9 @@ bool Tfrm_Szerkeszt::collect(Resolution &record, QString *error) const
     record.hasDeadline = m_deadlineCheck->isChecked();
     record.deadline = record.hasDeadline ? m_deadlineEdit->date() : QDate();
     record.responsible = m_responsibleEdit->text();
+    const bool hasReminder = m_reminderCheck->isChecked();
+    record.reminder = hasReminder && m_reminderDateSet ? m_reminderDateEdit->date() : QDate();
+    record.reminderText = hasReminder ? m_reminderTextEdit->text() : QString();
     record.attachments = m_attachments;
     return true;
 }
@@ -314,6 +351,12 @@ void Tfrm_Szerkeszt::onDeadlineToggled(bool visible)
     for (QWidget *w : std::initializer_list<QWidget *>{m_deadlineLabel, m_deadlineEdit, m_responsibleLabel,
                                                        m_responsibleEdit})
         w->setVisible(visible);
+}
+
+void Tfrm_Szerkeszt::onReminderToggled(bool visible)
+{
+    m_reminderDateEdit->setVisible(visible);
+    m_reminderTextEdit->setVisible(visible);
 }
 
 bool Tfrm_Szerkeszt::eventFilter(QObject *watched, QEvent *event)

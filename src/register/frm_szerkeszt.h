@@ -53,6 +53,7 @@ private:
 
     void onOkClicked();
     void onDeadlineToggled(bool visible);
+    void onReminderToggled(bool visible);
     // The choose and remove buttons of attachment slot 1..3 (the row is written on OK).
     void onChooseFileClicked(int slot);
     void onRemoveFileClicked(int slot);
@@ -68,6 +69,9 @@ private:
     QDateEdit *m_deadlineEdit = nullptr;
     QLabel *m_responsibleLabel = nullptr;
     QLineEdit *m_responsibleEdit = nullptr;
+    QCheckBox *m_reminderCheck = nullptr;
+    QDateEdit *m_reminderDateEdit = nullptr;
+    QLineEdit *m_reminderTextEdit = nullptr;
     std::array<QLineEdit *, AttachmentSlotCount> m_attachmentEdits{};
     std::array<QToolButton *, AttachmentSlotCount> m_chooseButtons{};
     std::array<QToolButton *, AttachmentSlotCount> m_removeButtons{};
@@ -77,5 +81,9 @@ private:
     std::function<bool()> m_okHandler;
     QString m_documentStore;
     int m_recordId = -1;
+    // Whether the reminder's date field holds a date to store: the record's own, or one the
+    // clerk set. A reminder text without a date (written elsewhere) shows today's date, which
+    // is not stored unless the clerk touches it.
+    bool m_reminderDateSet = false;
     std::array<AttachmentValue, AttachmentSlotCount> m_attachments;
 };

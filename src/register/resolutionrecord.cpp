@@ -45,6 +45,8 @@ std::optional<Resolution> LoadResolution(Connection &con, int id, bool forUpdate
     r.deadline = value(u"dat_hatid"_s).toDate();
     r.responsible = ValueToStr(value(u"felelos"_s));
     r.status = value(u"statusz"_s);
+    r.reminder = value(u"dat_figy"_s).toDate();
+    r.reminderText = ValueToStr(value(u"figy_szoveg"_s));
     for (int slot = 1; slot <= AttachmentSlotCount; ++slot) {
         r.attachments[slot - 1].storedName = ValueToStr(value(StoredNameColumn(slot)));
         r.attachments[slot - 1].sourceName = ValueToStr(value(SourceNameColumn(slot)));

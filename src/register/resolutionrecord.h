@@ -26,6 +26,8 @@ struct AttachmentValue
 // takes no more, and a save refuses a longer text from elsewhere with its own message.
 inline constexpr int SubjectMaxLength = 255;
 inline constexpr int ResponsibleMaxLength = 1024;
+// The width of `figy_szoveg`, the reminder's text.
+inline constexpr int ReminderTextMaxLength = 100;
 
 // The editable part of one row of `iktato`.
 struct Resolution
@@ -41,6 +43,8 @@ struct Resolution
     QDate deadline; // only meaningful with hasDeadline
     QString responsible;
     QVariant status; // NULL, 0, 1 or 2
+    QDate reminder;       // dat_figy: the day the register reminds of the record; null for none
+    QString reminderText; // figy_szoveg
     std::array<AttachmentValue, AttachmentSlotCount> attachments;
 };
 

@@ -146,7 +146,7 @@ bool numberTaken(Connection &con, const Resolution &rec)
 // Every text the save may write, so that one check before anything happens covers them all.
 QString textsToStore(const Resolution &rec)
 {
-    QStringList texts{rec.subject, rec.text, rec.responsible};
+    QStringList texts{rec.subject, rec.text, rec.responsible, rec.reminderText};
     for (const AttachmentValue &a : rec.attachments)
         texts << a.sourceName << a.storedName;
     return texts.join(u'\n');
@@ -164,7 +164,8 @@ QString tooLongField(const Resolution &rec)
         QStringView name;
     };
     for (const Limit &limit :
-         {Limit{rec.subject, SubjectMaxLength, u"Tárgy"}, Limit{rec.responsible, ResponsibleMaxLength, u"Felelősök"}}) {
+         {Limit{rec.subject, SubjectMaxLength, u"Tárgy"}, Limit{rec.responsible, ResponsibleMaxLength, u"Felelősök"},
+          Limit{rec.reminderText, ReminderTextMaxLength, u"Figyelmeztetés szövege"}}) {
         // One byte a character once the text is known to be storable.
         if (limit.text.size() > limit.length)
             return u"A(z) „%1” mező legfeljebb %2 karakter lehet, a megadott szöveg %3 karakter."_s
@@ -245,6 +246,10 @@ ColumnValues changedColumns(const Resolution &loaded, const Resolution &rec, con
     const QDate deadline = rec.hasDeadline ? rec.deadline : QDate();
     put(deadline != loaded.deadline, u"dat_hatid"_s, deadline.isValid() ? SqlDate(deadline) : u"NULL"_s);
     put(rec.responsible != loaded.responsible, u"felelos"_s, SqlQuoted(rec.responsible));
+    // No reminder is NULL in both columns, as the Windows program leaves them.
+    put(rec.reminder != loaded.reminder, u"dat_figy"_s, rec.reminder.isValid() ? SqlDate(rec.reminder) : u"NULL"_s);
+    put(rec.reminderText != loaded.reminderText, u"figy_szoveg"_s,
+        rec.reminderText.isEmpty() ? u"NULL"_s : SqlQuoted(rec.reminderText));
     // The text is written only when the user changed it, exactly as the editor holds it.
     put(rec.text != loaded.text, u"hatarozat"_s, SqlQuoted(rec.text));
     // A deadline on a record without a status opens it; nothing else here touches the status.

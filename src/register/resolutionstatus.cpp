@@ -16,8 +16,10 @@ int ToggledResolutionStatus(const QVariant &status)
 
 void WriteResolutionStatus(Connection &con, int recordId, int status)
 {
-    ExecSql(con,
-            u"UPDATE iktato SET statusz = %1 WHERE iktato = %2;"_s.arg(status).arg(ValueToIntText(recordId)));
+    // A finished record has nothing left to remind of.
+    const QString reminder = status == 2 ? u", dat_figy = NULL, figy_szoveg = NULL"_s : QString();
+    ExecSql(con, u"UPDATE iktato SET statusz = %1%2 WHERE iktato = %3;"_s.arg(status)
+                     .arg(reminder, ValueToIntText(recordId)));
 }
 
 void DeleteResolutionRow(Connection &con, int recordId)

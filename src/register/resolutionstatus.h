@@ -11,6 +11,7 @@ class Connection;
 // (NULL, 0, an unknown value) has no next status and gives 0.
 int ToggledResolutionStatus(const QVariant &status);
 
+// Finishing a record (status 2) also clears its reminder.
 void WriteResolutionStatus(Connection &con, int recordId, int status);
 
 // Deletes the record's row; its attached files stay in the document store.

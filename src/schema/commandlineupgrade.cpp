@@ -1,5 +1,6 @@
 #include "commandlineupgrade.h"
 
+#include "backup/commandlinelogin.h"
 #include "config/conprofile.h"
 #include "config/inifile.h"
 #include "db/connection.h"
@@ -13,66 +14,20 @@
 
 using namespace Qt::StringLiterals;
 
-namespace commandlineupgrade {
-
-std::optional<ConnectionProfile> findProfile(const QString &settingsPath, const QString &profileNumber,
-                                             QTextStream &messages)
-{
-    bool isNumber = false;
-    const int number = profileNumber.toInt(&isNumber);
-    if (!isNumber || number < 1 || number > kMaxConnectionProfiles) {
-        messages << u"A profil száma 1 és %1 közötti egész szám legyen, nem \"%2\"."_s.arg(kMaxConnectionProfiles)
-                        .arg(profileNumber)
-                 << Qt::endl;
-        return std::nullopt;
-    }
-    try {
-        for (const StoredProfile &stored : ReadConnectionProfiles(IniFile(settingsPath), kMaxConnectionProfiles)) {
-            if (stored.number == number)
-                return stored.profile;
-        }
-        messages << u"Nincs %1 profil a beállítási állományban: "_s.arg(ConnectionProfileKey(number))
-                 << settingsPath << Qt::endl;
-    } catch (const std::exception &error) {
-        messages << QString::fromUtf8(error.what()) << Qt::endl;
-    }
-    return std::nullopt;
-}
-
-// Only an administrator extends a database that asks its users to log in.
-bool allowed(Connection &con, const BackupLogin &login, QTextStream &messages)
-{
-    if (!ReadSettingsRow(con).loginRequired())
-        return true;
-    if (login.user.isEmpty()) {
-        messages << u"Az adatbázis belépést kér: a bővítéshez adja meg egy rendszergazda nevét (--user NÉV), "
-                    "a jelszavát a program a standard bemenetről olvassa."_s
-                 << Qt::endl;
-        return false;
-    }
-    const auto user =
-        CheckCredentials(con, ReadLoginRows(con), login.user, login.password ? login.password() : QString());
-    if (!user)
-        messages << u"Érvénytelen felhasználó, vagy jelszó"_s << Qt::endl;
-    else if (!user->adminRight)
-        messages << u"A bővítéshez rendszergazdai jog kell, %1 nem rendszergazda."_s.arg(login.user) << Qt::endl;
-    return user && user->adminRight;
-}
-
-} // namespace commandlineupgrade
-
 int RunCommandLineUpgrade(const QString &settingsPath, const QString &profileNumber, const BackupLogin &login,
                           QTextStream &messages)
 {
-    const std::optional<ConnectionProfile> profile =
-        commandlineupgrade::findProfile(settingsPath, profileNumber, messages);
+    const std::optional<ConnectionProfile> profile = FindCommandLineProfile(settingsPath, profileNumber, messages);
     if (!profile)
         return BackupRefused;
     try {
         Connection con(ProfileConnectionParams(*profile));
         con.open();
-        if (!commandlineupgrade::allowed(con, login, messages))
+        const QString refused = CommandLineLoginProblem(con, login, u"bővítéshez"_s);
+        if (!refused.isEmpty()) {
+            messages << refused << Qt::endl;
             return BackupNotAllowed;
+        }
         const UpgradeResult result = UpgradeDatabase(con);
         if (!result.ok) {
             messages << result.error << Qt::endl;

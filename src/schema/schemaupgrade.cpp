@@ -109,6 +109,27 @@ void appendPrimaryKeySteps(QList<UpgradeStep> &steps)
     }
 }
 
+// Dated notes on what was done to carry out a resolution. A record may have any number of them;
+// deleting a record from a Windows workstation leaves its notes behind, which harms nothing.
+UpgradeStep executionNotesStep()
+{
+    return {u"iktato_vegrehajtas"_s,
+            u"Végrehajtási jegyzetek: keltezett feljegyzések arról, mi történt egy határozat végrehajtásáért "
+            "(iktato_vegrehajtas tábla)"_s,
+            u"CREATE"_s,
+            [](Connection &con) { return tableExists(con, u"iktato_vegrehajtas"_s); },
+            {u"CREATE TABLE iktato_vegrehajtas (\n"
+             "  vegrehajtas BIGINT NOT NULL AUTO_INCREMENT,\n"
+             "  iktato      INT NOT NULL,\n"
+             "  datum       DATE NOT NULL,\n"
+             "  szoveg      TEXT NOT NULL,\n"
+             "  felhkod     INT NULL,\n"
+             "  PRIMARY KEY (vegrehajtas),\n"
+             "  KEY ix_iktato_vegrehajtas_iktato (iktato, datum)\n"
+             ") ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci"_s},
+            u"DROP TABLE iktato_vegrehajtas"_s};
+}
+
 QList<UpgradeStep> makeSteps()
 {
     const QString history = u"Változásnapló: minden munkaállomás módosításai és törlései mezőnként, "
@@ -166,6 +187,7 @@ QList<UpgradeStep> makeSteps()
                    "  KEY ix_iktato_szerk_iktato (iktato)\n"
                    ") ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci"_s},
                   u"DROP TABLE iktato_szerk"_s});
+    steps.append(executionNotesStep());
     appendPrimaryKeySteps(steps);
     return steps;
 }
@@ -329,6 +351,11 @@ QString noticeKey(const ConnectionParams &params)
 const QString noticeSection = u"AdatbazisBovites"_s;
 
 } // namespace schemaupgrade
+
+bool HasExecutionNotes(Connection &con)
+{
+    return tableExists(con, u"iktato_vegrehajtas"_s);
+}
 
 QString UpgradeNoticeOnce(Connection &con, IniFile &settings)
 {

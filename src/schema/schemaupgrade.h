@@ -54,6 +54,8 @@ UpgradeResult UpgradeDatabase(Connection &con);
 bool HasChangeHistory(Connection &con);
 // Whether the database has the table of records open in editors.
 bool HasEditorTable(Connection &con);
+// Whether the database has the table of execution notes.
+bool HasExecutionNotes(Connection &con);
 
 class IniFile;
 

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -57,6 +58,7 @@ private slots:
     void newResolutionThroughCommitteeDateAndEditor();
     void cancelledCommitteeChoiceWritesNothing();
     void statusAndDeleteFollowTheCurrentRecord();
+    void deadlineCountsAndWindow();
     void attachmentCaptionsFollowTheRecord();
     void periodActionsKeepTheirMark();
     void shortcutsReachTheActions();
@@ -303,6 +305,40 @@ void TestMainRegister::sortMessageStaysUntilTheNextRecordChange()
     QCOMPARE(m_window->statusPanels().text(StatusPanel::Attachment2), QString());
     QVERIFY(view.registerQuery().locateId(1));
     QCOMPARE(m_window->statusPanels().text(StatusPanel::Attachment2), u"terv.pdf"_s);
+}
+
+// After the start the status bar counts the overdue records; finishing one counts again; a click
+// on the counts and F4 open "Határidők" on the overdue list.
+void TestMainRegister::deadlineCountsAndWindow()
+{
+    QLabel *panel = m_window->statusPanels().label(StatusPanel::Deadlines);
+    QCOMPARE(panel->text(), u"Lejárt: 1 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
+
+    QStringList shown;
+    const auto listOf = [&shown](QWidget *dialog) {
+        auto window = qobject_cast<ListWindow *>(dialog);
+        QVERIFY(window);
+        shown << QString::number(window->currentId());
+        window->reject();
+    };
+    {
+        ModalAnswer clicked = AnswerModal(u"Határidők"_s, listOf);
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QVERIFY(clicked.verify());
+    }
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        ModalAnswer pressed = AnswerModal(u"Határidők"_s, listOf);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_F4);
+        QVERIFY(pressed.verify());
+    }
+    QCOMPARE(shown, (QStringList{u"1"_s, u"1"_s}));
+
+    QVERIFY(m_window->mainRegister()->view().registerQuery().locateId(1));
+    MessageBoxRecorder boxes{true};
+    m_window->actions().action(MainAction::Status)->trigger();
+    QCOMPARE(panel->text(), u"Lejárt: 0 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
 }
 
 void TestMainRegister::emptyRegisterSaysThereIsNothingToDo_data()

@@ -195,6 +195,8 @@ void TestMainWindow::actionList_data()
     QTest::newRow("aLevel") << u"Súgó"_s << u"Levélküldés Brenniknek"_s << u"Levélküldés Brenniknek"_s
                             << QString();
     QTest::newRow("aNevjegy") << u"Súgó"_s << u"Névjegy"_s << u"Névjegy"_s << QString();
+    QTest::newRow("aHataridok") << u"Nézet"_s << u"Határidők"_s << u"Lejárt és közelgő határidők, figyelmeztetések"_s
+                                << u"F4"_s;
 }
 
 void TestMainWindow::actionList()
@@ -213,7 +215,7 @@ void TestMainWindow::actionList()
     QCOMPARE(a->toolTip(), hint);
     QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
     // The table above is the whole list.
-    QCOMPARE(w.actions().all().size(), 27);
+    QCOMPARE(w.actions().all().size(), 28);
 }
 
 void TestMainWindow::enabledState_data()
@@ -294,7 +296,7 @@ void TestMainWindow::menusAndToolBars_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("Orvant") << u"Orvant"_s
                             << u"Frissít|Új,Szerkeszt,Töröl|Nyomtat|Excelbe...|Nincs szűrés,Időszak|Bezár"_s;
-    QTest::newRow("Nézet") << u"Nézet"_s << u"Betűméret növelés,Betűméret csökkentése|Határozat"_s;
+    QTest::newRow("Nézet") << u"Nézet"_s << u"Betűméret növelés,Betűméret csökkentése|Határozat|Határidők"_s;
     QTest::newRow("Törzsadatok") << u"Törzsadatok"_s << u"Bizottságok,Tárgy katalógus"_s;
     QTest::newRow("Nyomtatások") << u"Nyomtatások"_s << u"Nyomtat,Lista nyomtatás"_s;
     QTest::newRow("Rendszer") << u"Rendszer"_s << u"Felhasználók,Szabad lekérdezés|Adatbázisok|Beállítások"_s;

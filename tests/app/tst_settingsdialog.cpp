@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -53,6 +54,8 @@ private slots:
     void documentStoreProposedWhenEmpty();
     void okTakesEveryControl_data();
     void okTakesEveryControl();
+    void deadlineDays_data();
+    void deadlineDays();
     void printerBox_data();
     void printerBox();
     void enterMovesOn_data();
@@ -173,6 +176,49 @@ void TestSettingsDialog::okTakesEveryControl()
     // The folder's "ú" reaches the latin2 column as the code page 1250 byte 0xFA.
     QCOMPARE(SettingsRowText(*m_db),
              stored + "\t" + (ok ? QByteArray("/srv/\xFAj") : QByteArray("/srv/dok")) + "\t7");
+}
+
+void TestSettingsDialog::deadlineDays_data()
+{
+    QTest::addColumn<QString>("inFile"); // Hataridok/Napok before, empty for none
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("after"); // as the next start reads it
+    QTest::newRow("default, changed, OK") << QString() << 14 << 30 << true << 30;
+    QTest::newRow("default, changed, Mégsem") << QString() << 14 << 30 << false << 14;
+    QTest::newRow("stored, kept, OK") << u"7"_s << 7 << 7 << true << 7;
+    // A value the dialog does not offer is read as the nearest it does.
+    QTest::newRow("too large in the file") << u"9999"_s << 365 << 365 << false << 365;
+    QTest::newRow("not a number in the file") << u"sok"_s << 14 << 14 << false << 14;
+}
+
+// The days within which a deadline counts as near: shown, changed on OK only, and read back.
+void TestSettingsDialog::deadlineDays()
+{
+    QFETCH(QString, inFile);
+    QFETCH(int, shown);
+    QFETCH(int, typed);
+    QFETCH(bool, ok);
+    QFETCH(int, after);
+    // The start-up makes the data folder the settings file lives in.
+    QVERIFY(QDir().mkpath(DataFolder()));
+    IniFile ini = SettingsFile();
+    if (!inFile.isEmpty())
+        WriteSetting(Setting::DeadlineDays, inFile, ini);
+    WorkstationSettings settings = ReadWorkstationSettings(ini);
+    const ModalAnswer dialog = AnswerModal(u"Beállítások"_s, [&](QDialog *d) {
+        REQUIRE_CHILD(days, QSpinBox, d, u"deadlineDaysBox"_s);
+        QCOMPARE(days->value(), shown);
+        days->setValue(typed);
+        REQUIRE_CHILD(closing, QPushButton, d, ok ? u"btnOK"_s : u"btnMegsem"_s);
+        closing->click();
+    });
+    MessageBoxRecorder boxes;
+    QCOMPARE(RunSettings(*m_con, settings, 9, nullptr, {}), ok);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(settings.deadlineDays, after);
+    QCOMPARE(ReadWorkstationSettings(ini).deadlineDays, after);
 }
 
 void TestSettingsDialog::printerBox_data()

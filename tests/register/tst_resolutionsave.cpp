@@ -3,6 +3,7 @@
 #include "db/dberror.h"
 #include "db/dbroutines.h"
 #include "register/resolutionsave.h"
+#include "register/resolutionstatus.h"
 #include "register/savejournal.h"
 #include "testdatabase.h"
 #include "testutil.h"
@@ -50,6 +51,9 @@ private slots:
     void finishedStatusIsNeverReset();
     void emptySubjectIsAddedOnce();
     void editWritesOnlyChangedColumns();
+    void reminderWritesOnlyItsColumns_data();
+    void reminderWritesOnlyItsColumns();
+    void finishingClearsTheReminder();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void lineLostDuringCommit_data();
@@ -75,6 +79,7 @@ private:
     int insertRecord(int year, int committee, int az, const QString &extra = {});
     void setNumberKey(const QString &key);
     Resolution newRecord(int committee, QDate date);
+    QByteArray rowWithoutReminder(int id);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Connection> m_con;
@@ -314,6 +319,73 @@ void TestResolutionSave::editWritesOnlyChangedColumns()
             u"SELECT CONCAT_WS('|', ev, csoport, az, datum, targy, dat_figy, figy_szoveg, felhkod) FROM iktato"_s,
             {}),
         u"2025|1|7|2025-04-04|Új tárgy|2025-02-02|emlékeztető|3"_s);
+}
+
+// Every column of iktato but the reminder's, as bytes (N for NULL): what a Windows workstation
+// reads of the row besides the reminder.
+QByteArray TestResolutionSave::rowWithoutReminder(int id)
+{
+    static const char *const columns[] = {"iktato",  "ev",          "csoport",      "az",          "datum",
+                                          "targy",   "hatarozat",   "van_hatid",    "dat_hatid",   "felelos",
+                                          "statusz", "filenev",     "filenev2",     "filenev3",    "origfilenev",
+                                          "origfilenev2", "origfilenev3", "felhkod"};
+    QByteArray select = "SELECT CONCAT_WS('|'";
+    for (const char *column : columns)
+        select += QByteArray(", IFNULL(HEX(") + column + "), 'N')";
+    return m_db->client(select + ") FROM iktato WHERE iktato = " + QByteArray::number(id)).trimmed();
+}
+
+void TestResolutionSave::reminderWritesOnlyItsColumns_data()
+{
+    QTest::addColumn<QDate>("reminder");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored"); // HEX(dat_figy), HEX(figy_szoveg) as the row keeps them
+    // The text in code page 1250, quotation marks included, as the Windows program reads it.
+    QTest::newRow("date and text") << QDate(2026, 5, 4) << u"Jelentés „kész”?"_s
+                                   << QByteArray("323032362D30352D3034\n4A656C656E74E97320846BE9737A943F");
+    QTest::newRow("date alone") << QDate(2026, 5, 4) << QString() << QByteArray("323032362D30352D3034\nNULL");
+    QTest::newRow("a hundred characters") << QDate(2026, 1, 31) << QString(100, u'ő')
+                                          << QByteArray("323032362D30312D3331\n") + QByteArray(100, '\xF5').toHex().toUpper();
+    QTest::newRow("cleared") << QDate() << QString() << QByteArray("NULL\nNULL");
+}
+
+// A reminder set, changed or cleared in the editor writes its two columns and leaves every other
+// byte of the row as it was, also columns another program wrote.
+void TestResolutionSave::reminderWritesOnlyItsColumns()
+{
+    QFETCH(QDate, reminder);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    const int id = insertRecord(2025, 1, 7,
+                                u", targy = 'Út', hatarozat = 'első\r\nmásodik ', van_hatid = 'I', "
+                                "dat_hatid = '2025-06-30', felelos = 'Jegyző', statusz = 1, filenev = '7_1.pdf', "
+                                "origfilenev = 'terv.pdf', dat_figy = '2025-05-01', figy_szoveg = 'régi', "
+                                "felhkod = 3"_s);
+    const QByteArray before = rowWithoutReminder(id);
+    const Resolution loaded = *LoadResolution(*m_con, id);
+    QCOMPARE(loaded.reminder, QDate(2025, 5, 1));
+    QCOMPARE(loaded.reminderText, u"régi"_s);
+    Resolution edited = loaded;
+    edited.reminder = reminder;
+    edited.reminderText = text;
+    const SaveResult saved = SaveResolution(*m_con, loaded, edited, m_store->path());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(rowWithoutReminder(id), before);
+    QCOMPARE(m_db->client("SELECT HEX(dat_figy) FROM iktato; SELECT HEX(figy_szoveg) FROM iktato;").trimmed(),
+             stored);
+    const Resolution reread = *LoadResolution(*m_con, id);
+    QCOMPARE(reread.reminder, reminder);
+    QCOMPARE(reread.reminderText, text);
+}
+
+void TestResolutionSave::finishingClearsTheReminder()
+{
+    const int id = insertRecord(2025, 1, 7, u", statusz = 1, dat_figy = '2025-05-01', figy_szoveg = 'szólni'"_s);
+    const QString row = u"SELECT CONCAT_WS('|', statusz, IFNULL(dat_figy, 'N'), IFNULL(figy_szoveg, 'N')) FROM iktato"_s;
+    WriteResolutionStatus(*m_con, id, 1);
+    QCOMPARE(QueryText(*m_con, row, {}), u"1|2025-05-01|szólni"_s);
+    WriteResolutionStatus(*m_con, id, 2);
+    QCOMPARE(QueryText(*m_con, row, {}), u"2|N|N"_s);
 }
 
 void TestResolutionSave::failedSaveChangesNothing_data()

@@ -65,7 +65,8 @@ void TestSchemaUpgrade::addsWhatIsMissingOnce()
     Connection con(db.params());
     con.open();
     const QStringList all{u"ix_iktato_ev"_s,    u"iktato_naplo"_s,    u"iktato_naplo_ai"_s,
-                          u"iktato_naplo_au"_s, u"iktato_naplo_ad"_s, u"iktato_szerk"_s};
+                          u"iktato_naplo_au"_s, u"iktato_naplo_ad"_s, u"iktato_szerk"_s,
+                          u"iktato_vegrehajtas"_s};
     QCOMPARE(stepNames(MissingUpgradeSteps(con)), all);
     QVERIFY(!HasChangeHistory(con));
 
@@ -73,13 +74,19 @@ void TestSchemaUpgrade::addsWhatIsMissingOnce()
     QVERIFY2(first.ok, qPrintable(first.error));
     QCOMPARE(first.added, all);
     QVERIFY(MissingUpgradeSteps(con).isEmpty());
-    QVERIFY(HasChangeHistory(con) && HasEditorTable(con));
+    QVERIFY(HasChangeHistory(con) && HasEditorTable(con) && HasExecutionNotes(con));
+    // The notes table takes a note and keeps its columns as the editor writes them.
+    con.exec(u"INSERT INTO iktato_vegrehajtas (iktato, datum, szoveg, felhkod) VALUES (7, '2026-03-01', 'Kész', 2)"_s);
+    const ResultSet note = con.query(u"SELECT iktato, datum, szoveg, felhkod FROM iktato_vegrehajtas"_s);
+    QCOMPARE(note.rowCount(), 1);
+    QCOMPARE(note.text(0, 2), u"Kész"_s);
 
     const QStringList afterFirst = schemaObjects(con);
     const UpgradeResult second = UpgradeDatabase(con);
     QVERIFY2(second.ok, qPrintable(second.error));
     QCOMPARE(second.added, QStringList());
     QCOMPARE(schemaObjects(con), afterFirst);
+    QCOMPARE(con.query(u"SELECT COUNT(*) FROM iktato_vegrehajtas"_s).text(0, 0), u"1"_s);
 
     // An index on the year under another name serves as well: nothing is added beside it.
     TestDatabase other;

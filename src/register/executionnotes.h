@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Connection;
+
+// Dated notes on what was done to carry out a resolution (`iktato_vegrehajtas`, made by the
+// database upgrade). Database errors are raised as DbError.
+
+struct ExecutionNote
+{
+    qint64 id = 0;
+    int recordId = 0;
+    QDate date;
+    QString text;
+    QVariant userId; // felhkod of the clerk who wrote it; NULL when unknown
+};
+
+// The record's notes, oldest first (by date, then in the order written).
+QList<ExecutionNote> ReadExecutionNotes(Connection &con, int recordId);
+
+// Adds a note to the record; its id. An empty text adds nothing and gives 0.
+qint64 AddExecutionNote(Connection &con, int recordId, QDate date, const QString &text, const QVariant &userId);

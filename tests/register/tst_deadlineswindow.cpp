@@ -1,0 +1,187 @@
+#include "db/connection.h"
+#include "db/dbroutines.h"
+#include "db/query.h"
+#include "gui/messagebox.h"
+#include "gui/windowshortcuts.h"
+#include "modaldialogs.h"
+#include "register/frm_hataridok.h"
+#include "testdatabase.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// "Határidők": the three lists against the server's date, and its keys, pressed as the clerk
+// presses them, with the focus in the search box as well as in the grid.
+class TestDeadlinesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { REQUIRE_TEST_SERVER(); }
+    void init();
+    void cleanup();
+    void listsAndCaptions();
+    void keys_data();
+    void keys();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_con;
+};
+
+namespace {
+
+constexpr int Days = 14;
+
+struct Outputs
+{
+    QStringList printed; // the caption of each print
+    int exported = 0;    // rows handed to the export
+};
+
+std::unique_ptr<Tfrm_Hataridok> makeWindow(Connection &con, Outputs &outputs)
+{
+    auto window = std::make_unique<Tfrm_Hataridok>(
+        con, Days, QString(),
+        Tfrm_Hataridok::Outputs{
+            [&outputs](Query &, const QString &caption, QWidget *) { outputs.printed << caption; },
+            [&outputs](Query &query, QWidget *) { outputs.exported += query.rowCount(); }});
+    window->showList(DeadlineList::Overdue);
+    return window;
+}
+
+QStringList column(const QTableView *grid, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+void TestDeadlinesWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    REQUIRE_SQL(m_db->client(
+        "INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi Bizottság'); "
+        "INSERT INTO iktato (iktato, ev, csoport, az, datum, targy, van_hatid, dat_hatid, felelos, statusz, dat_figy, "
+        "figy_szoveg) VALUES "
+        "(1, 2026, 1, 1, '2026-01-05', 'Lejárt tárgy', 'I', CURDATE() - INTERVAL 2 DAY, 'Jegyző', 1, NULL, NULL), "
+        "(2, 2026, 1, 2, '2026-01-05', 'Közelgő tárgy', 'I', CURDATE() + INTERVAL 3 DAY, 'Polgármester', 1, "
+        "CURDATE(), 'Szólni a jegyzőnek'), "
+        "(3, 2026, 1, 3, '2026-01-05', 'Távoli tárgy', 'I', CURDATE() + INTERVAL 30 DAY, 'Jegyző', 1, NULL, NULL), "
+        "(4, 2026, 1, 4, '2026-01-05', 'Kész tárgy', 'I', CURDATE() - INTERVAL 9 DAY, 'Jegyző', 2, NULL, NULL)",
+        "utf8mb4"));
+    m_con = std::make_unique<Connection>(m_db->params());
+    m_con->open();
+}
+
+void TestDeadlinesWindow::cleanup()
+{
+    VerifyNoDialogLeftOpen();
+    m_con.reset();
+    m_db.reset();
+}
+
+void TestDeadlinesWindow::listsAndCaptions()
+{
+    Outputs outputs;
+    const auto window = makeWindow(*m_con, outputs);
+    QTabBar *tabs = window->listTabs();
+    QCOMPARE(tabs->tabText(0), u"Lejárt (1)"_s);
+    QCOMPARE(tabs->tabText(1), u"14 napon belül (1)"_s);
+    QCOMPARE(tabs->tabText(2), u"Figyelmeztetések (1)"_s);
+
+    QTableView *grid = window->grid();
+    QCOMPARE(column(grid, 2), QStringList{u"Lejárt tárgy"_s});
+    QCOMPARE(column(grid, 5), QStringList{u"2 napja lejárt"_s});
+    // The overdue row is marked.
+    QVERIFY(grid->model()->index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color() != QColor());
+
+    tabs->setCurrentIndex(1);
+    QCOMPARE(column(grid, 0), QStringList{u"2/2026. (I. 5.)"_s});
+    QCOMPARE(column(grid, 1), QStringList{u"Pénzügyi Bizottság"_s});
+    QCOMPARE(column(grid, 4), QStringList{u"Polgármester"_s});
+    QCOMPARE(column(grid, 5), QStringList{u"3 nap"_s});
+    QVERIFY(!grid->model()->index(0, 2).data(Qt::ForegroundRole).isValid());
+
+    tabs->setCurrentIndex(2);
+    QCOMPARE(column(grid, 2), QStringList{u"Közelgő tárgy"_s});
+    QCOMPARE(column(grid, 6), QStringList{u"Szólni a jegyzőnek"_s});
+}
+
+void TestDeadlinesWindow::keys_data()
+{
+    QTest::addColumn<bool>("inSearchBox");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("dialog"); // the dialog the key opens, empty for none
+    for (const bool inSearchBox : {false, true}) {
+        const char *where = inSearchBox ? "search box" : "grid";
+        QTest::addRow("%s: Enter edits", where) << inSearchBox << QKeyCombination(Qt::Key_Return) << u"Szerkesztés"_s;
+        QTest::addRow("%s: F2 edits", where) << inSearchBox << QKeyCombination(Qt::Key_F2) << u"Szerkesztés"_s;
+        QTest::addRow("%s: F3 finishes", where) << inSearchBox << QKeyCombination(Qt::Key_F3) << QString();
+        QTest::addRow("%s: Ctrl+P prints", where) << inSearchBox << (Qt::CTRL | Qt::Key_P) << QString();
+        QTest::addRow("%s: Ctrl+E exports", where) << inSearchBox << (Qt::CTRL | Qt::Key_E) << QString();
+    }
+}
+
+void TestDeadlinesWindow::keys()
+{
+    QFETCH(bool, inSearchBox);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, dialog);
+    // As the program installs it: a text field on Linux would take Ctrl+E for itself.
+    WindowShortcutsFirst filter;
+    qApp->installEventFilter(&filter);
+    const auto removeFilter = qScopeGuard([&filter] { qApp->removeEventFilter(&filter); });
+
+    Outputs outputs;
+    const auto window = makeWindow(*m_con, outputs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QWidget *target = window->grid();
+    if (inSearchBox)
+        target = window->searchEdit();
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    // F3 asks before it finishes: answered yes. The editor is left unchanged.
+    MessageBoxRecorder boxes;
+    if (key.key() == Qt::Key_F3)
+        boxes.queueAnswer(true);
+    ModalAnswer editor;
+    if (!dialog.isEmpty())
+        editor = AnswerModal(dialog, [](QDialog *d) { d->reject(); });
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    if (!dialog.isEmpty())
+        QVERIFY(editor.verify());
+    QCOMPARE(boxes.texts(), key.key() == Qt::Key_F3 ? QStringList{u"Valóban készre állítod?"_s} : QStringList());
+    const int status = QueryInt(*m_con, u"SELECT statusz FROM iktato WHERE iktato = 1"_s, -1);
+    if (key.key() == Qt::Key_F3) {
+        QCOMPARE(status, 2);
+        // The finished record leaves the overdue list and its count.
+        QCOMPARE(window->query()->rowCount(), 0);
+        QCOMPARE(window->listTabs()->tabText(0), u"Lejárt (0)"_s);
+    } else {
+        QCOMPARE(status, 1);
+    }
+    QCOMPARE(outputs.printed, key == (Qt::CTRL | Qt::Key_P) ? QStringList{u"Lejárt (1)"_s} : QStringList());
+    QCOMPARE(outputs.exported, key == (Qt::CTRL | Qt::Key_E) ? 1 : 0);
+    // A key that is the window's never types into the search box.
+    if (inSearchBox)
+        QCOMPARE(window->searchEdit()->text(), QString());
+}
+
+QTEST_MAIN(TestDeadlinesWindow)
+#include "tst_deadlineswindow.moc"

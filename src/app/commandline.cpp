@@ -3,15 +3,19 @@
 #include "backup/commandlinebackup.h"
 #include "common/paths.h"
 #include "common/version.h"
+#include "app/setup.h"
+#include "output/commandlinebook.h"
 #include "schema/commandlineupgrade.h"
 
 #include <QCommandLineParser>
 #include <QSet>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,6 +48,18 @@ QString ReadPassword(QTextStream &messages)
     return QString::fromLocal8Bit(line);
 }
 
+// The year's book lays out and paints text, which takes the fonts of a GUI application; it runs
+// on the offscreen platform, so a scheduled job needs no window system.
+bool AsksForBook(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--book" || arg.startsWith("--book=") || arg == "-book" || arg.startsWith("-book="))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsCommandLineRun(int argc, char *argv[])
@@ -68,7 +84,12 @@ bool IsCommandLineRun(int argc, char *argv[])
 
 int RunCommandLine(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bool book = AsksForBook(argc, argv);
+    if (book)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application =
+        book ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(u"orvanth"_s);
     QCoreApplication::setOrganizationName(u"OrvantH"_s);
     QCoreApplication::setApplicationVersion(QString::fromUtf16(ProgramVersion));
@@ -85,7 +106,12 @@ int RunCommandLine(int argc, char *argv[])
         "3 a belépés nem sikerült, vagy a felhasználó nem rendszergazda.\n"
         "Adatbázis bővítése (változásnapló, szerkesztési jelzés, év szerinti index):\n"
         "  orvanth --upgrade N [--user NÉV]\n"
-        "ugyanezzel a belépési szabállyal és kilépési kódokkal."_s);
+        "ugyanezzel a belépési szabállyal és kilépési kódokkal.\n"
+        "Egy év határozatainak könyve archiválható PDF-ben (PDF/A-1b):\n"
+        "  orvanth --book N ÉV FILE.pdf [--user NÉV]\n"
+        "Ha az adatbázis belépést kér, bármely felhasználója készítheti (--user, jelszó a standard bemenetről).\n"
+        "Kilépési kód: 0 kész, 1 a szerver vagy az állomány írása nem sikerült, 2 hibás profilszám, év,\n"
+        "állománynév vagy kapcsoló, 3 a belépés nem sikerült."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption backup(u"backup"_s, u"A(z) N. profil adatbázisának mentése a FILE állományba."_s,
@@ -93,6 +119,9 @@ int RunCommandLine(int argc, char *argv[])
     parser.addOption(backup);
     const QCommandLineOption upgrade(u"upgrade"_s, u"A(z) N. profil adatbázisának bővítése."_s, u"N"_s);
     parser.addOption(upgrade);
+    const QCommandLineOption yearBook(u"book"_s, u"A(z) N. profil adatbázisából az ÉV határozatainak könyve PDF-be."_s,
+                                      u"N"_s);
+    parser.addOption(yearBook);
     const QCommandLineOption user(
         u"user"_s, u"Rendszergazda neve, ha az adatbázis belépést kér (jelszava a standard bemenetről)."_s,
         u"NÉV"_s);
@@ -108,6 +137,19 @@ int RunCommandLine(int argc, char *argv[])
         parser.showHelp(0);
     if (parser.isSet(u"version"_s))
         parser.showVersion();
+    if (parser.isSet(yearBook)) {
+        const QStringList arguments = parser.positionalArguments();
+        if (parser.isSet(backup) || parser.isSet(upgrade) || arguments.size() != 2) {
+            messages << u"A --book után a profil száma, az év és a PDF neve kell: orvanth --book N ÉV FILE.pdf"_s
+                     << Qt::endl;
+            return BackupRefused;
+        }
+        InitPaths();
+        InstallFontSubstitutes();
+        const BackupLogin login{parser.value(user), [&messages] { return ReadPassword(messages); }};
+        return RunCommandLineBook(SettingsFilePath(), parser.value(yearBook), arguments.at(0), arguments.at(1), login,
+                                  messages);
+    }
     if (parser.isSet(upgrade)) {
         if (parser.isSet(backup) || !parser.positionalArguments().isEmpty()) {
             messages << u"Az --upgrade után csak a profil száma áll (és a --user): orvanth --upgrade N"_s << Qt::endl;

@@ -105,7 +105,11 @@ ReportBand QrKonyv::buildBand(int index) const
     case Kind::Resolution:
         return m_list.bodyBand(entry.item);
     case Kind::Heading:
-        return headingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16);
+    {
+        ReportBand band = headingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16);
+        band.startsPage = true;
+        return band;
+    }
     case Kind::ContentsEntry: {
         const Committee &c = m_committees.at(entry.item);
         return entryBand(c.name, {c.page});

@@ -12,7 +12,7 @@ class Connection;
 
 // "Határozatok könyve": the resolutions of one year, committee by committee, each with its full
 // text as the list report prints it, then a table of contents (the committees) and a subject
-// index, both with the pages where their entries start.
+// index, each on pages of its own, both with the pages where their entries start.
 //
 // The contents and the index stand after the body so that they cannot move it: the body is laid
 // out once to learn its pages (setPagesFromLayout), then the contents and index bands are added

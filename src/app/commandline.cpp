@@ -4,7 +4,7 @@
 #include "common/paths.h"
 #include "common/version.h"
 #include "app/setup.h"
-#include "output/commandlinebook.h"
+#include "app/commandlinebook.h"
 #include "schema/commandlineupgrade.h"
 
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "output/commandlinebook.h"
+#include "app/commandlinebook.h"
 
 #include "db/connection.h"
 #include "db/dberror.h"

@@ -225,18 +225,22 @@ void TestYearBook::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("written") << QStringList{u"2"_s, u"2025"_s, u"book.pdf"_s} << 0;
-    QTest::newRow("year not a number") << QStringList{u"2"_s, u"20x5"_s, u"book.pdf"_s} << 2;
-    QTest::newRow("year missing") << QStringList{u"2"_s, u"book.pdf"_s} << 2;
-    QTest::newRow("not a pdf name") << QStringList{u"2"_s, u"2025"_s, u"book.txt"_s} << 2;
-    QTest::newRow("no such profile") << QStringList{u"7"_s, u"2025"_s, u"book.pdf"_s} << 2;
-    QTest::newRow("server not there") << QStringList{u"3"_s, u"2025"_s, u"book.pdf"_s} << 1;
+    QTest::addColumn<bool>("loginAsked");
+    QTest::newRow("written") << QStringList{u"2"_s, u"2025"_s, u"book.pdf"_s} << 0 << false;
+    QTest::newRow("year not a number") << QStringList{u"2"_s, u"20x5"_s, u"book.pdf"_s} << 2 << false;
+    QTest::newRow("year missing") << QStringList{u"2"_s, u"book.pdf"_s} << 2 << false;
+    QTest::newRow("not a pdf name") << QStringList{u"2"_s, u"2025"_s, u"book.txt"_s} << 2 << false;
+    QTest::newRow("no such profile") << QStringList{u"7"_s, u"2025"_s, u"book.pdf"_s} << 2 << false;
+    QTest::newRow("server not there") << QStringList{u"3"_s, u"2025"_s, u"book.pdf"_s} << 1 << false;
+    QTest::newRow("log-in asked, no user given") << QStringList{u"2"_s, u"2025"_s, u"book.pdf"_s} << 3 << true;
 }
 
 void TestYearBook::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(bool, loginAsked);
+    m_connection->exec(loginAsked ? u"UPDATE beallit SET vanbelep = 'I';"_s : u"UPDATE beallit SET vanbelep = 'N';"_s);
     QTemporaryDir home;
     const ConnectionParams params = m_db->params();
     ConnectionProfile reachable{params.database, params.host,     QString::number(params.port),
@@ -253,6 +257,7 @@ void TestYearBook::commandLine()
     const QString file = home.filePath(arguments.last());
     arguments.last() = file;
     const ProgramRun run = RunProgram(home.path(), QStringList{u"--book"_s} + arguments);
+    m_connection->exec(u"UPDATE beallit SET vanbelep = 'N';"_s);
     QVERIFY2(run.exitCode == exitCode, qPrintable(u"exit %1: "_s.arg(run.exitCode) + run.err));
     if (exitCode == 0) {
         const PdfWords pdf(file);

@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
 
     Connection con(server.params());
     con.open();
-    const int year = parser.isSet(u"year"_s) ? parser.value(u"year"_s).toInt() : benchyearbook::BusiestYear(con);
+    const int year =
+        parser.isSet(u"year"_s) ? parser.value(u"year"_s).toInt() : benchyearbook::BusiestYear(con);
     const QString listSql = u"SELECT * FROM vw_iktato\nWHERE (ev = %1)\nORDER BY sorrend;"_s.arg(year);
     const QString listPdf = folder.filePath(u"Lista.pdf"_s);
     const QString bookPdf = folder.filePath(u"Konyv.pdf"_s);

@@ -65,7 +65,8 @@ ReportBand QrKonyv::pageHeader(int) const
     const qreal width = printableWidth();
     BandBuilder b;
     b.text(0, 1.0, width / 2, ReportFont(qrkonyv::Arial, 12, true), title());
-    b.text(width / 2, 1.0, width / 2, ReportFont(qrkonyv::Tahoma, 10, true), m_owner.tulajdonos, Qt::AlignRight);
+    b.text(width / 2, 1.0, width / 2, ReportFont(qrkonyv::Tahoma, 10, true), m_owner.tulajdonos,
+           Qt::AlignRight);
     b.line(QPointF(0, qrkonyv::HeaderHeight - 1.0), QPointF(width, qrkonyv::HeaderHeight - 1.0));
     return b.take(qrkonyv::HeaderHeight);
 }
@@ -98,14 +99,10 @@ ReportBand QrKonyv::buildBand(int index) const
 {
     const Entry &entry = m_entries.at(index);
     switch (entry.kind) {
-    case Kind::Title:
-        return titleBand();
-    case Kind::CommitteeHeading:
-        return headingBand(m_committees.at(entry.item).name, 14);
-    case Kind::Resolution:
-        return m_list.bodyBand(entry.item);
-    case Kind::Heading:
-    {
+    case Kind::Title: return titleBand();
+    case Kind::CommitteeHeading: return headingBand(m_committees.at(entry.item).name, 14);
+    case Kind::Resolution: return m_list.bodyBand(entry.item);
+    case Kind::Heading: {
         ReportBand band = headingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16);
         band.startsPage = true;
         return band;
@@ -126,12 +123,13 @@ ReportBand QrKonyv::titleBand() const
 {
     const qreal width = printableWidth();
     BandBuilder b;
-    qreal y = b.text(0, 20, width, ReportFont(qrkonyv::Arial, 24, true), u"Határozatok könyve"_s, Qt::AlignHCenter);
-    y = b.text(0, y + 4, width, ReportFont(qrkonyv::Arial, 18, true), u"%1. év"_s.arg(m_year), Qt::AlignHCenter);
+    qreal y =
+        b.text(0, 20, width, ReportFont(qrkonyv::Arial, 24, true), u"Határozatok könyve"_s, Qt::AlignHCenter);
+    y = b.text(0, y + 4, width, ReportFont(qrkonyv::Arial, 18, true), u"%1. év"_s.arg(m_year),
+               Qt::AlignHCenter);
     y = b.wrappedText(0, y + 10, width, ReportFont(qrkonyv::Tahoma, 12, true), m_owner.tulajdonos);
     y = b.text(0, y + 1, width, ReportFont(qrkonyv::Tahoma, 10), m_owner.irszvaros);
-    y = b.text(0, y + 6, width, ReportFont(qrkonyv::Tahoma, 10),
-               u"%1 határozat"_s.arg(m_rows.count()));
+    y = b.text(0, y + 6, width, ReportFont(qrkonyv::Tahoma, 10), u"%1 határozat"_s.arg(m_rows.count()));
     return b.take(y + 10);
 }
 
@@ -157,8 +155,9 @@ ReportBand QrKonyv::entryBand(const QString &text, const QList<int> &pages) cons
     const qreal left = width - qrkonyv::PagesWidth;
     const QString pageText = qrkonyv::PageList(pages);
     const qreal pagesBottom =
-        pages.size() <= 3 ? b.text(left, qrkonyv::EntryGap, qrkonyv::PagesWidth, font, pageText, Qt::AlignRight)
-                          : b.wrappedText(left, qrkonyv::EntryGap, qrkonyv::PagesWidth, font, pageText);
+        pages.size() <= 3
+            ? b.text(left, qrkonyv::EntryGap, qrkonyv::PagesWidth, font, pageText, Qt::AlignRight)
+            : b.wrappedText(left, qrkonyv::EntryGap, qrkonyv::PagesWidth, font, pageText);
     bottom = std::max(bottom, pagesBottom);
     ReportBand band = b.take(bottom + qrkonyv::EntryGap);
     band.keepTogether = true;

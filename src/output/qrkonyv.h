@@ -70,7 +70,7 @@ private:
     QList<Committee> m_committees;
     QList<Entry> m_entries;
     int m_bodyBands = 0;
-    QList<int> m_rowBand; // the body band of each row
+    QList<int> m_rowBand;  // the body band of each row
     QList<int> m_bandPage; // 1-based, for the body bands once laid out
     QList<IndexEntry> m_index;
     mutable std::vector<ReportBand> m_built;

@@ -58,7 +58,8 @@ int RenderReport(const BandedReport &report, QPagedPaintDevice &device, const Re
     return page + 1;
 }
 
-bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderProgress &progress, PdfKind kind)
+bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderProgress &progress,
+                    PdfKind kind)
 {
     QPdfWriter writer(&device);
     if (kind == PdfKind::Archival)
@@ -70,7 +71,8 @@ bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderP
     return RenderReport(report, writer, progress) >= 0;
 }
 
-bool WriteReportPdf(const BandedReport &report, const QString &path, const RenderProgress &progress, PdfKind kind)
+bool WriteReportPdf(const BandedReport &report, const QString &path, const RenderProgress &progress,
+                    PdfKind kind)
 {
     QSaveFile file(path);
     errno = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "backup/commandlinebackup.h"
-
 #include "config/conprofile.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/setup.h"
 #include "backupsample.h"
-#include "config/conprofile.h"
 #include "common/sqltext.h"
+#include "config/conprofile.h"
 #include "config/inifile.h"
 #include "db/connection.h"
 #include "output/qrkonyv.h"
@@ -232,7 +232,8 @@ void TestYearBook::commandLine_data()
     QTest::newRow("not a pdf name") << QStringList{u"2"_s, u"2025"_s, u"book.txt"_s} << 2 << false;
     QTest::newRow("no such profile") << QStringList{u"7"_s, u"2025"_s, u"book.pdf"_s} << 2 << false;
     QTest::newRow("server not there") << QStringList{u"3"_s, u"2025"_s, u"book.pdf"_s} << 1 << false;
-    QTest::newRow("log-in asked, no user given") << QStringList{u"2"_s, u"2025"_s, u"book.pdf"_s} << 3 << true;
+    QTest::newRow("log-in asked, no user given")
+        << QStringList{u"2"_s, u"2025"_s, u"book.pdf"_s} << 3 << true;
 }
 
 void TestYearBook::commandLine()
@@ -240,7 +241,8 @@ void TestYearBook::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(bool, loginAsked);
-    m_connection->exec(loginAsked ? u"UPDATE beallit SET vanbelep = 'I';"_s : u"UPDATE beallit SET vanbelep = 'N';"_s);
+    m_connection->exec(loginAsked ? u"UPDATE beallit SET vanbelep = 'I';"_s
+                                  : u"UPDATE beallit SET vanbelep = 'N';"_s);
     QTemporaryDir home;
     const ConnectionParams params = m_db->params();
     ConnectionProfile reachable{params.database, params.host,     QString::number(params.port),
@@ -250,7 +252,8 @@ void TestYearBook::commandLine()
     QVERIFY(QDir(home.path()).mkpath(u"OrvantH"_s));
     {
         IniFile ini(home.filePath(u"OrvantH/OrvantH.ini"_s));
-        ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(2), EncodeConStr(reachable.toText(true)));
+        ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(2),
+                        EncodeConStr(reachable.toText(true)));
         ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(3),
                         EncodeConStr(unreachable.toText(true)));
     }

@@ -33,7 +33,7 @@ QString PageList(const QList<int> &pages)
 } // namespace qrkonyv
 
 QrKonyv::QrKonyv(const ResultSet &rows, ReportOwner owner, int year)
-    : m_result(rows), m_rows(rows), m_list(rows, owner, QString()), m_owner(std::move(owner)), m_year(year)
+    : m_rows(rows), m_list(rows, owner, QString()), m_owner(std::move(owner)), m_year(year)
 {
     const int committeeColumn = rows.fieldIndex(u"csoport"_s);
     const int nameColumn = rows.fieldIndex(u"csoport_nev"_s);

@@ -62,7 +62,6 @@ private:
     ReportBand headingBand(const QString &text, qreal size) const;
     ReportBand entryBand(const QString &text, const QList<int> &pages) const;
 
-    const ResultSet &m_result;
     ReportRows m_rows;
     QrLista m_list; // builds each resolution's band as the list report does
     ReportOwner m_owner;

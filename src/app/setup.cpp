@@ -12,17 +12,22 @@
 
 using namespace Qt::StringLiterals;
 
-bool SetUpApplication(QApplication &app)
+void InstallFontSubstitutes()
 {
-    QApplication::setApplicationName(u"OrvantH"_s);
-    QApplication::setOrganizationName(u"OrvantH"_s);
-
     // The windows are designed with Windows fonts; these are their metric-compatible or
     // closest free relatives.
     QFont::insertSubstitution(u"Arial"_s, u"Liberation Sans"_s);
     QFont::insertSubstitution(u"Courier New"_s, u"Liberation Mono"_s);
     QFont::insertSubstitution(u"Tahoma"_s, u"DejaVu Sans"_s);
     QFont::insertSubstitution(u"Segoe UI"_s, u"DejaVu Sans"_s);
+}
+
+bool SetUpApplication(QApplication &app)
+{
+    QApplication::setApplicationName(u"OrvantH"_s);
+    QApplication::setOrganizationName(u"OrvantH"_s);
+
+    InstallFontSubstitutes();
     QApplication::setFont(QFont(u"Segoe UI"_s, 9));
 
     // Hints on a pale orange background, as the users know them.

@@ -11,3 +11,7 @@ inline constexpr char16_t AppTitle[] = u"OrvantH iktatás";
 // tests call it once after creating the QApplication. Returns false when the Hungarian
 // translation could not be loaded (the program still runs, with English button texts).
 bool SetUpApplication(QApplication &app);
+
+// The free fonts that stand in for the Windows fonts the windows and reports are designed with;
+// also for a report printed without a window.
+void InstallFontSubstitutes();

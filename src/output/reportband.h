@@ -53,6 +53,8 @@ struct ReportBand
     qreal continuationTop = 0;
     // A band that does not fit the rest of a page but fits an empty one moves there whole.
     bool keepTogether = false;
+    // The band begins a new page (unless the page is still empty).
+    bool startsPage = false;
     QList<ReportElement> elements;
 
     // The lowest place in (from, limit] where the band can be cut without cutting an element

@@ -24,6 +24,8 @@ ReportLayout::Position ReportLayout::fillPage(int page, Position pos, QList<Piec
     bool empty = true;
     while (pos.band < count) {
         ReportBand band = m_report.bodyBand(pos.band);
+        if (pos.cut <= LayoutEpsilon && band.startsPage && !empty)
+            return pos;
         const qreal left = room - y;
         if (pos.cut <= LayoutEpsilon && band.keepTogether && !empty && band.height > left + LayoutEpsilon &&
             band.height <= room + LayoutEpsilon)

@@ -85,6 +85,8 @@ public:
     int pageCount();
     // The body band a known page starts with (it may have begun on the page before).
     int firstBandOf(int page) const { return m_pageStarts.at(page).band; }
+    // True when that band began on an earlier page and the known page continues it.
+    bool continuesBand(int page) const { return m_pageStarts.at(page).cut > LayoutEpsilon; }
 
     // Paints a known page on a painter whose device has the paper's size, its top-left corner
     // at the paper's; the device's resolution turns millimetres into dots.

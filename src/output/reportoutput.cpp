@@ -58,9 +58,12 @@ int RenderReport(const BandedReport &report, QPagedPaintDevice &device, const Re
     return page + 1;
 }
 
-bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderProgress &progress)
+bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderProgress &progress,
+                    PdfKind kind)
 {
     QPdfWriter writer(&device);
+    if (kind == PdfKind::Archival)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setResolution(1200);
     writer.setPageLayout(A4WithoutMargins());
     writer.setTitle(report.title());
@@ -68,13 +71,14 @@ bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderP
     return RenderReport(report, writer, progress) >= 0;
 }
 
-bool WriteReportPdf(const BandedReport &report, const QString &path, const RenderProgress &progress)
+bool WriteReportPdf(const BandedReport &report, const QString &path, const RenderProgress &progress,
+                    PdfKind kind)
 {
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(WriteFailedText(file, errno));
-    if (!WriteReportPdf(report, file, progress)) {
+    if (!WriteReportPdf(report, file, progress, kind)) {
         file.cancelWriting();
         return false;
     }

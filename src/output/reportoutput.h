@@ -26,12 +26,18 @@ using RenderProgress = std::function<bool(int pagesDone, int bandsDone, int band
 // or -1 when `progress` stopped it (the device is then left unfinished).
 int RenderReport(const BandedReport &report, QPagedPaintDevice &device, const RenderProgress &progress = {});
 
+// A PDF for reading, or one for keeping: PDF/A-1b, which archives take (fonts embedded, colours
+// and metadata declared).
+enum class PdfKind { Plain, Archival };
+
 // Writes the report as PDF; false when `progress` stopped it. The file goes through a
 // temporary file renamed when complete: a stopped or failed output leaves no file, and an old
 // file of that name as it was.
-bool WriteReportPdf(const BandedReport &report, const QString &path, const RenderProgress &progress = {});
+bool WriteReportPdf(const BandedReport &report, const QString &path, const RenderProgress &progress = {},
+                    PdfKind kind = PdfKind::Plain);
 // Into a device; a stopped output leaves an unfinished PDF there.
-bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderProgress &progress = {});
+bool WriteReportPdf(const BandedReport &report, QIODevice &device, const RenderProgress &progress = {},
+                    PdfKind kind = PdfKind::Plain);
 
 // The installed printer of that name (letter case ignored); empty when it is not installed.
 QString InstalledPrinterName(const QString &name, const QStringList &installed);

@@ -97,6 +97,7 @@ void TestBackupCommandLine::versionAndHelp_data()
     QTest::newRow("version") << u"--version"_s << QString::fromUtf16(ProgramVersion);
     QTest::newRow("help") << u"--help"_s << u"--backup <N>"_s;
     QTest::newRow("help names the log-in") << u"--help"_s << u"--user <NÉV>"_s;
+    QTest::newRow("help names the year's book") << u"--help"_s << u"orvanth --book N ÉV FILE.pdf"_s;
 }
 
 void TestBackupCommandLine::versionAndHelp()

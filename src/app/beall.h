@@ -1,8 +1,10 @@
 #pragma once
 
+#include "config/conprofile.h"
 #include "config/settings.h"
 
 #include <QString>
+#include <optional>
 
 // The program-wide state: filled at start-up and by the log-in, read by every window.
 // Kept as a plain record on purpose; there is exactly one, `Beall`.
@@ -13,7 +15,7 @@ struct TBeall
     WorkstationSettings workstation;
     QString profileName;          // display name of the profile in use (its sixth field)
     QString documentStore;        // beallit.mentesutvonal, or the local folder mapped to it
-    QString profileString;        // decoded profile: database;host;port;user;password;name
+    std::optional<ConnectionProfile> profile; // the profile in use, once one is chosen
     bool masterDataRight = false; // felhasznalo.torzsszerkeszt = 'I', or no log-in required
     bool adminRight = false;      // felhasznalo.rendszergazda = 'I', or no log-in required
     QString userFullName;         // felhasznalo.felhasznalo_nev

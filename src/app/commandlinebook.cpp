@@ -6,7 +6,7 @@
 #include "db/settingsrow.h"
 #include "output/qrkonyv.h"
 #include "output/reportoutput.h"
-#include "schema/commandlineupgrade.h"
+#include "backup/commandlinelogin.h"
 #include "users/userrows.h"
 
 #include <QFileInfo>
@@ -51,7 +51,7 @@ int RunCommandLineBook(const QString &settingsPath, const QString &profileNumber
         return BackupRefused;
     }
     const std::optional<ConnectionProfile> profile =
-        commandlineupgrade::findProfile(settingsPath, profileNumber, messages);
+        FindCommandLineProfile(settingsPath, profileNumber, messages);
     if (!profile)
         return BackupRefused;
     try {

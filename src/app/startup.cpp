@@ -37,8 +37,8 @@ bool connectProfile(Connection &con, QWidget *owner)
     con.close();
     try {
         // A port that is not a whole number fails here, as a failed connection.
-        con.setParams(ProfileConnectionParams(ConnectionProfile::fromText(Beall.profileString)));
-        Beall.profileName = SplitField(u";"_s, Beall.profileString, 6);
+        con.setParams(ProfileConnectionParams(*Beall.profile));
+        Beall.profileName = Beall.profile->displayName;
         con.open();
     } catch (const DbError &error) {
         ShowErrorBox(u"Sikertelen kapcsolódás: "_s + error.message(), owner);
@@ -73,21 +73,23 @@ StartupOutcome RunStartup(Connection &con, QWidget *owner)
     RemoveLeftoverDumpOptions();
     // Profiles ConStr1..25 with a display name; the chooser shows them.
     const StartupProfiles profiles = ReadStartupProfiles();
-    Beall.profileString.clear();
-    if (!profiles.profileStrings.isEmpty()) {
-        QString created;
-        const int chosen = ChooseProfile(profiles.listText, profiles.profileStrings, ProfileChooserCaption(),
-                                         &created, ReadSettingInt(Setting::FontSize), owner);
+    Beall.profile.reset();
+    if (!profiles.profiles.isEmpty()) {
+        ConnectionProfile created;
+        const int chosen = ChooseProfile(profiles.listText, profiles.profiles, ProfileChooserCaption(), &created,
+                                         ReadSettingInt(Setting::FontSize), owner);
         if (chosen < 0)
             return StartupOutcome::Quit;
-        Beall.profileString =
-            chosen < profiles.profileStrings.size() ? profiles.profileStrings.at(chosen) : created;
+        Beall.profile = chosen < profiles.profiles.size() ? profiles.profiles.at(chosen) : created;
     }
     readWorkstationSettings();
 
-    if (Beall.profileString.isEmpty() &&
-        !RunFirstSetup(Beall.profileString, Beall.workstation.fontSize, owner))
-        return StartupOutcome::Failed;
+    if (!Beall.profile) {
+        ConnectionProfile typed;
+        if (!RunFirstSetup(typed, Beall.workstation.fontSize, owner))
+            return StartupOutcome::Failed;
+        Beall.profile = typed;
+    }
     if (!connectProfile(con, owner))
         return StartupOutcome::Failed;
     checkSchemaVersion(con, owner);

@@ -153,7 +153,7 @@ StartupProfiles ReadStartupProfiles(const IniFile &ini)
         if (stored.profile.displayName.isEmpty())
             continue;
         result.listText += QString::number(stored.number) + u"; "_s + stored.profile.displayName + u"\r\n"_s;
-        result.profileStrings.append(stored.text);
+        result.profiles.append(stored.profile);
     }
     return result;
 }

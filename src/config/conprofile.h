@@ -72,12 +72,11 @@ int AddConnectionProfile(IniFile &ini, const QString &plain);
 void RewriteConnectionProfiles(IniFile &ini, const QStringList &plainTexts);
 
 // What the start-up offers: one line per profile under ConStr1..ConStr25 whose display name is
-// not empty ("<key number>; <display name>", in key order), and the decoded profile texts in
-// the same order.
+// not empty ("<key number>; <display name>", in key order), and the profiles in the same order.
 struct StartupProfiles
 {
     QString listText; // the lines, each ended by a line break
-    QStringList profileStrings;
+    QList<ConnectionProfile> profiles;
 };
 StartupProfiles ReadStartupProfiles(const IniFile &ini);
 StartupProfiles ReadStartupProfiles(); // from the workstation's settings file

@@ -138,6 +138,54 @@ MYSQL *Connection::connectTo(const ServerAddress &server)
     return m;
 }
 
+namespace connectionsession {
+
+// Whether a server that took the connection also takes queries. A server that is no cluster node
+// (wsrep_on OFF, or no such variable) is ready.
+bool nodeReady(MYSQL *m)
+{
+    static const char ready[] = "SELECT VARIABLE_NAME, VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                "WHERE VARIABLE_NAME = 'WSREP_READY' AND EXISTS (SELECT 1 FROM "
+                                "information_schema.GLOBAL_VARIABLES WHERE VARIABLE_NAME = 'WSREP_ON' "
+                                "AND VARIABLE_VALUE = 'ON')";
+    MYSQL_RES *res = mysql_real_query(m, ready, sizeof ready - 1) == 0 ? mysql_store_result(m) : nullptr;
+    MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+    const bool notReady = row && row[1] && qstrcmp(row[1], "ON") != 0;
+    if (res)
+        mysql_free_result(res);
+    return !notReady;
+}
+
+// The statements every session starts with; false when one failed (the handle tells why).
+bool start(MYSQL *m, const ConnectionParams &params, bool cluster)
+{
+    // The character set option alone gives latin2_general_ci; the register sorts and compares
+    // the Hungarian way. Quoting relies on backslash escapes, so a server mode that turns them
+    // off is switched back for this session.
+    for (const char *sql :
+         {"SET NAMES 'latin2' COLLATE 'latin2_hungarian_ci'",
+          "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"}) {
+        if (mysql_real_query(m, sql, qstrlen(sql)) != 0)
+            return false;
+    }
+    for (const QString &statement : params.sessionStatements) {
+        const QByteArray sql = ToCp1250(statement);
+        if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+            return false;
+    }
+    // On a cluster a node applies what the others committed a moment after they did: reads wait
+    // until it has, so that after a move to another node the clerk sees what was just saved.
+    // A server without the setting (not a cluster) is left as it is.
+    if (cluster) {
+        static const char causal[] = "SET SESSION wsrep_sync_wait = 1";
+        if (mysql_real_query(m, causal, sizeof causal - 1) != 0 && DbError::isConnectionLost(mysql_errno(m)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace connectionsession
+
 void Connection::connectHandle(bool nextServer)
 {
     const QList<ServerAddress> servers = ServerList(m_params.host, m_params.port);
@@ -153,22 +201,10 @@ void Connection::connectHandle(bool nextServer)
             m = connectTo(server);
             // A cluster node cut off from the others takes the connection but no query; with
             // another server to go to, it counts as not answering.
-            if (count > 1) {
-                // A server that is no cluster node (wsrep_on OFF, or no such variable) is ready.
-                static const char ready[] = "SELECT VARIABLE_NAME, VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                            "WHERE VARIABLE_NAME = 'WSREP_READY' AND EXISTS (SELECT 1 FROM "
-                                            "information_schema.GLOBAL_VARIABLES WHERE VARIABLE_NAME = 'WSREP_ON' "
-                                            "AND VARIABLE_VALUE = 'ON')";
-                MYSQL_RES *res = mysql_real_query(m, ready, sizeof ready - 1) == 0 ? mysql_store_result(m) : nullptr;
-                MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
-                const bool notReady = row && row[1] && qstrcmp(row[1], "ON") != 0;
-                if (res)
-                    mysql_free_result(res);
-                if (notReady) {
-                    mysql_close(m);
-                    m = nullptr;
-                    throw DbError(u"a kiszolgáló nem kész a kérések fogadására (wsrep_ready)"_s);
-                }
+            if (count > 1 && !connectionsession::nodeReady(m)) {
+                mysql_close(m);
+                m = nullptr;
+                throw DbError(u"a kiszolgáló nem kész a kérések fogadására (wsrep_ready)"_s);
             }
             m_serverIndex = index;
         } catch (const DbError &e) {
@@ -183,28 +219,8 @@ void Connection::connectHandle(bool nextServer)
     m_mysql = m;
     m_broken = false;
     m_inTransaction = false;
-    // The character set option alone gives latin2_general_ci; the register sorts and compares
-    // the Hungarian way. Quoting relies on backslash escapes, so a server mode that turns them
-    // off is switched back for this session.
-    for (const char *sql :
-         {"SET NAMES 'latin2' COLLATE 'latin2_hungarian_ci'",
-          "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"}) {
-        if (mysql_real_query(m_mysql, sql, qstrlen(sql)) != 0)
-            fail();
-    }
-    for (const QString &statement : m_params.sessionStatements) {
-        const QByteArray sql = ToCp1250(statement);
-        if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
-            fail();
-    }
-    // On a cluster a node applies what the others committed a moment after they did: reads wait
-    // until it has, so that after a move to another node the clerk sees what was just saved.
-    // A server without the setting (not a cluster) is left as it is.
-    if (count > 1) {
-        static const char causal[] = "SET SESSION wsrep_sync_wait = 1";
-        if (mysql_real_query(m_mysql, causal, sizeof causal - 1) != 0 && DbError::isConnectionLost(mysql_errno(m_mysql)))
-            fail();
-    }
+    if (!connectionsession::start(m_mysql, m_params, count > 1))
+        fail();
 }
 
 QString Connection::currentServer() const

@@ -218,6 +218,35 @@ void ZipStream::finish()
     put(end);
 }
 
+namespace zipstream {
+
+// Deflates one chunk into `packed`; the last chunk of an entry ends the stream. False when zlib
+// refuses.
+bool deflateChunk(z_stream &stream, QByteArray &data, bool last, QByteArray &packed)
+{
+    stream.next_in = reinterpret_cast<Bytef *>(data.data());
+    stream.avail_in = uInt(data.size());
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    packed.resize(qsizetype(deflateBound(&stream, uLong(data.size()))) + 64);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == packed.size())
+            packed.resize(packed.size() * 2);
+        stream.next_out = reinterpret_cast<Bytef *>(packed.data() + used);
+        stream.avail_out = uInt(packed.size() - used);
+        const int result = deflate(&stream, flush);
+        used = packed.size() - qsizetype(stream.avail_out);
+        if (result == Z_STREAM_ERROR)
+            return false;
+        if (last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0)
+            break;
+    }
+    packed.truncate(used);
+    return true;
+}
+
+} // namespace zipstream
+
 // The deflating thread: one raw deflate stream per entry, ended by the entry's last chunk.
 void ZipStream::deflateLoop()
 {
@@ -248,26 +277,7 @@ void ZipStream::deflateLoop()
             crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(chunk.data.constData()),
                                   size_t(chunk.data.size())));
             size += quint64(chunk.data.size());
-            stream.next_in = reinterpret_cast<Bytef *>(chunk.data.data());
-            stream.avail_in = uInt(chunk.data.size());
-            const int flush = chunk.last ? Z_FINISH : Z_NO_FLUSH;
-            packed.resize(qsizetype(deflateBound(&stream, uLong(chunk.data.size()))) + 64);
-            qsizetype used = 0;
-            for (;;) {
-                if (used == packed.size())
-                    packed.resize(packed.size() * 2);
-                stream.next_out = reinterpret_cast<Bytef *>(packed.data() + used);
-                stream.avail_out = uInt(packed.size() - used);
-                const int result = deflate(&stream, flush);
-                used = packed.size() - qsizetype(stream.avail_out);
-                if (result == Z_STREAM_ERROR) {
-                    ok = false;
-                    break;
-                }
-                if (chunk.last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0)
-                    break;
-            }
-            packed.truncate(used);
+            ok = deflateChunk(stream, chunk.data, chunk.last, packed);
         }
         if (open && (chunk.last || !ok)) {
             deflateEnd(&stream);
@@ -275,14 +285,12 @@ void ZipStream::deflateLoop()
         }
         {
             std::lock_guard lock(m_mutex);
-            if (!ok) {
-                m_failed = true;
-            } else {
+            m_failed = m_failed || !ok;
+            if (ok)
                 m_packed.push_back(Chunk{std::move(packed), chunk.last});
-                if (chunk.last) {
-                    m_crc = crc;
-                    m_size = size;
-                }
+            if (ok && chunk.last) {
+                m_crc = crc;
+                m_size = size;
             }
         }
         m_changed.notify_all();

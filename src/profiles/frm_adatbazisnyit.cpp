@@ -26,9 +26,9 @@ constexpr int DesignHeight = 300;
 
 } // namespace frm_adatbazisnyit
 
-Tfrm_AdatbazisNyit::Tfrm_AdatbazisNyit(const QStringList &lines, const QStringList &profileStrings,
+Tfrm_AdatbazisNyit::Tfrm_AdatbazisNyit(const QStringList &lines, const QList<ConnectionProfile> &profiles,
                                        int fontSize, QWidget *parent)
-    : QDialog(parent), m_profileStrings(profileStrings), m_fontSize(fontSize)
+    : QDialog(parent), m_profiles(profiles), m_fontSize(fontSize)
 {
     setObjectName(u"frm_AdatbazisNyit"_s);
     ApplyFontSize(this, ProfileDialogFontSize(fontSize));
@@ -84,8 +84,8 @@ bool Tfrm_AdatbazisNyit::testSelected()
     const int index = selectedIndex();
     if (index < 0)
         return false;
-    // The profile string at that position, not the displayed line.
-    return TestProfileConnection(ConnectionProfile::fromText(m_profileStrings.value(index)), this,
+    // The profile at that position, not the displayed line.
+    return TestProfileConnection(m_profiles.value(index), this,
                                  {m_profileList, m_newButton, m_okButton});
 }
 
@@ -97,7 +97,7 @@ void Tfrm_AdatbazisNyit::onOkClicked()
 
 void Tfrm_AdatbazisNyit::onNewClicked()
 {
-    if (RunFirstSetup(m_newProfileString, m_fontSize, this)) {
+    if (RunFirstSetup(m_newProfile, m_fontSize, this)) {
         m_newProfileIndex = m_profileList->count();
         accept();
     } else {
@@ -131,11 +131,11 @@ QString ProfileChooserCaption()
     return u"OrvantH Határozatok adatbázis választás"_s;
 }
 
-int ChooseProfile(const QString &listText, const QStringList &profileStrings, const QString &caption,
-                  QString *newProfileString, int fontSize, QWidget *parent)
+int ChooseProfile(const QString &listText, const QList<ConnectionProfile> &profiles, const QString &caption,
+                  ConnectionProfile *newProfile, int fontSize, QWidget *parent)
 {
     const QStringList lines = ProfileListLines(listText);
-    Tfrm_AdatbazisNyit dialog(lines, profileStrings, fontSize, parent);
+    Tfrm_AdatbazisNyit dialog(lines, profiles, fontSize, parent);
     dialog.setWindowTitle(caption);
 
     if (lines.size() == 1 && dialog.testSelected())
@@ -162,8 +162,8 @@ int ChooseProfile(const QString &listText, const QStringList &profileStrings, co
     if (result != QDialog::Accepted)
         return -1;
     if (dialog.newProfileIndex() != -1) {
-        if (newProfileString)
-            *newProfileString = dialog.newProfileString();
+        if (newProfile)
+            *newProfile = dialog.newProfile();
         return dialog.newProfileIndex();
     }
     return dialog.selectedIndex();

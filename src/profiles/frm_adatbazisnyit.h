@@ -17,7 +17,7 @@ class Tfrm_AdatbazisNyit : public QDialog
     Q_OBJECT
 
 public:
-    Tfrm_AdatbazisNyit(const QStringList &lines, const QStringList &profileStrings, int fontSize,
+    Tfrm_AdatbazisNyit(const QStringList &lines, const QList<ConnectionProfile> &profiles, int fontSize,
                        QWidget *parent = nullptr);
 
     // The connection test of the selected line; false (after the error box) when it failed or
@@ -27,7 +27,7 @@ public:
     int selectedIndex() const;
     // -1 until "Új" has stored a new profile.
     int newProfileIndex() const { return m_newProfileIndex; }
-    const QString &newProfileString() const { return m_newProfileString; }
+    const ConnectionProfile &newProfile() const { return m_newProfile; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,10 +36,10 @@ private:
     void onOkClicked();
     void onNewClicked();
 
-    QStringList m_profileStrings;
+    QList<ConnectionProfile> m_profiles;
     int m_fontSize;
     int m_newProfileIndex = -1;
-    QString m_newProfileString;
+    ConnectionProfile m_newProfile;
     int m_keyDownIndex = -1;
 
     QListWidget *m_profileList;
@@ -51,11 +51,11 @@ private:
 // "OrvantH Határozatok adatbázis választás", the caption the start-up gives the chooser.
 QString ProfileChooserCaption();
 
-// Runs the chooser. `listText` has one line per profile, `profileStrings` the decoded profiles
-// in the same order. A single line whose connection works is taken without showing a window.
+// Runs the chooser. `listText` has one line per profile, `profiles` the profiles in the same
+// order. A single line whose connection works is taken without showing a window.
 // Returns the 0-based position of the chosen line; the number of lines when a new profile was
-// created through "Új" (its text then goes to *newProfileString, it is already stored); -1
+// created through "Új" (it then goes to *newProfile, it is already stored); -1
 // when the user gave up.
 // fontSize: the program-wide font size, 0 when not known yet (9 is used then).
-int ChooseProfile(const QString &listText, const QStringList &profileStrings, const QString &caption,
-                  QString *newProfileString = nullptr, int fontSize = 0, QWidget *parent = nullptr);
+int ChooseProfile(const QString &listText, const QList<ConnectionProfile> &profiles, const QString &caption,
+                  ConnectionProfile *newProfile = nullptr, int fontSize = 0, QWidget *parent = nullptr);

@@ -101,11 +101,6 @@ ConnectionProfile Tfrm_Init::typedProfile() const
             m_userEdit->text(),     m_passwordEdit->text(), m_displayNameEdit->text()};
 }
 
-QString Tfrm_Init::profileString() const
-{
-    return typedProfile().toText();
-}
-
 QString Tfrm_Init::storeProblem() const
 {
     // A ";" would shift every later field of the stored profile (a password holding one would
@@ -136,7 +131,7 @@ void Tfrm_Init::onTestClicked()
     }
 }
 
-bool RunFirstSetup(QString &profileString, int fontSize, QWidget *parent)
+bool RunFirstSetup(ConnectionProfile &profile, int fontSize, QWidget *parent)
 {
     Tfrm_Init dialog(parent);
     ApplyFontSize(&dialog, ProfileDialogFontSize(fontSize));
@@ -147,14 +142,13 @@ bool RunFirstSetup(QString &profileString, int fontSize, QWidget *parent)
         return false;
     }
 
-    const QString profile = dialog.profileString();
-    profileString = profile;
+    profile = dialog.typedProfile();
     try {
         // At the very first start the data folder may not exist yet; the profile would be lost.
         QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
         SaveFormPos(&dialog);
         IniFile ini = SettingsFile();
-        if (AddConnectionProfile(ini, profile) == 0)
+        if (AddConnectionProfile(ini, profile.toText()) == 0)
             ShowWarningBox(
                 u"A beállítási fájlban nincs hely újabb adatbázis-kapcsolatnak (legfeljebb %1). "
                 "A most megadott kapcsolat csak ebben a futásban érvényes."_s.arg(kMaxConnectionProfiles),

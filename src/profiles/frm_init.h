@@ -21,8 +21,8 @@ class Tfrm_Init : public QDialog
 public:
     explicit Tfrm_Init(QWidget *parent = nullptr);
 
-    // database;host;port;user;password;display name, exactly as typed.
-    QString profileString() const;
+    // The fields exactly as typed.
+    ConnectionProfile typedProfile() const;
 
     void accept() override;
 
@@ -31,7 +31,6 @@ private:
     QVBoxLayout *createFields();
     QHBoxLayout *createButtons();
     void onTestClicked();
-    ConnectionProfile typedProfile() const;
     // Why the typed profile cannot be stored; empty when it can.
     QString storeProblem() const;
 
@@ -46,10 +45,10 @@ private:
     QPushButton *m_cancelButton;
 };
 
-// Runs the set-up. On OK the new profile text goes to `profileString` (to become the current
-// profile) and is stored, scrambled, under the first free key ConStr1..ConStr100 of the
+// Runs the set-up. On OK the new profile goes to `profile` (to become the current one) and is
+// stored, scrambled, under the first free key ConStr1..ConStr100 of the
 // settings file; the result is true. When it cannot be stored (no free key, the file cannot be
 // written) the user is told and the profile is still used for this run. On Mégsem nothing is
-// stored, `profileString` is left alone and the result is false.
+// stored, `profile` is left alone and the result is false.
 // fontSize: the program-wide font size, 0 when not known yet (9 is used then).
-bool RunFirstSetup(QString &profileString, int fontSize = 0, QWidget *parent = nullptr);
+bool RunFirstSetup(ConnectionProfile &profile, int fontSize = 0, QWidget *parent = nullptr);

@@ -78,6 +78,39 @@ public:
 namespace profilecheck {
 // Tests on the main thread whose worker has not ended yet, abandoned ones included.
 int runningChecks = 0;
+
+// The test itself, on the worker thread.
+void probe(const ConnectionParams &params, const std::function<void(Connection &connection)> &whileOpen,
+           ProbeOutcome &outcome)
+{
+    try {
+        Connection test(params);
+        test.open();
+        if (whileOpen)
+            whileOpen(test);
+        test.close();
+        outcome.connected = true;
+        // A list of servers is tried one by one too: a mistyped or stopped node is better
+        // found now than when the others fail.
+        const QList<ServerAddress> servers = ServerList(params.host, params.port);
+        for (qsizetype i = 0; servers.size() > 1 && i < servers.size(); ++i) {
+            ConnectionParams one = params;
+            one.host = servers.at(i).host;
+            one.port = servers.at(i).port;
+            try {
+                Connection single(one);
+                single.open();
+            } catch (const DbError &error) {
+                outcome.unreachable.append(u"%1:%2: %3"_s.arg(one.host).arg(one.port).arg(error.message()));
+            }
+        }
+    } catch (const DbError &error) {
+        outcome.error = error.message();
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromUtf8(error.what());
+    }
+}
+
 } // namespace profilecheck
 
 int RunningProfileChecks()
@@ -99,32 +132,7 @@ bool TestProfileConnection(const ConnectionProfile &profile, QWidget *owner,
 
     const auto outcome = std::make_shared<ProbeOutcome>();
     QThread *worker = QThread::create([params, outcome, whileOpen] {
-        try {
-            Connection test(params);
-            test.open();
-            if (whileOpen)
-                whileOpen(test);
-            test.close();
-            outcome->connected = true;
-            // A list of servers is tried one by one too: a mistyped or stopped node is better
-            // found now than when the others fail.
-            const QList<ServerAddress> servers = ServerList(params.host, params.port);
-            for (qsizetype i = 0; servers.size() > 1 && i < servers.size(); ++i) {
-                ConnectionParams one = params;
-                one.host = servers.at(i).host;
-                one.port = servers.at(i).port;
-                try {
-                    Connection single(one);
-                    single.open();
-                } catch (const DbError &error) {
-                    outcome->unreachable.append(u"%1:%2: %3"_s.arg(one.host).arg(one.port).arg(error.message()));
-                }
-            }
-        } catch (const DbError &error) {
-            outcome->error = error.message();
-        } catch (const std::exception &error) {
-            outcome->error = QString::fromUtf8(error.what());
-        }
+        profilecheck::probe(params, whileOpen, *outcome);
     });
     // No parent: an abandoned worker deletes itself once the server has answered.
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -14,10 +14,3 @@ class QTextStream;
 // 3 the database asks for a log-in and no administrator of it gave one.
 int RunCommandLineUpgrade(const QString &settingsPath, const QString &profileNumber, const BackupLogin &login,
                           QTextStream &messages);
-
-namespace commandlineupgrade {
-// The profile ConStr<N> of the settings file; nullopt, with the reason on `messages`, for a number
-// out of range, a profile that is not there or a settings file that cannot be read.
-std::optional<ConnectionProfile> findProfile(const QString &settingsPath, const QString &profileNumber,
-                                             QTextStream &messages);
-} // namespace commandlineupgrade

@@ -53,9 +53,12 @@ void TestStartupProfiles::readStartupProfiles()
 
     const StartupProfiles profiles = ReadStartupProfiles(ini);
     QCOMPARE(profiles.listText, listText);
-    QCOMPARE(profiles.profileStrings, profileStrings);
-    // The chooser shows one line per profile text, in the same order.
-    QCOMPARE(ProfileListLines(profiles.listText).size(), profiles.profileStrings.size());
+    QList<ConnectionProfile> expected;
+    for (const QString &text : profileStrings)
+        expected.append(ConnectionProfile::fromText(text));
+    QVERIFY(profiles.profiles == expected);
+    // The chooser shows one line per profile, in the same order.
+    QCOMPARE(ProfileListLines(profiles.listText).size(), profiles.profiles.size());
 }
 
 void TestStartupProfiles::profileListLines_data()

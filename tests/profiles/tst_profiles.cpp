@@ -202,6 +202,15 @@ InitFields TestProfiles::goodFields(const QString &name) const
 
 // The first-run set-up filled with a reachable profile named `name` and closed with Ctrl+Enter,
 // without a connection test: the profile it gives for this run, empty when it gave none.
+// The start-up list's profiles in their stored form.
+QStringList profileTexts(const StartupProfiles &list)
+{
+    QStringList texts;
+    for (const ConnectionProfile &profile : list.profiles)
+        texts.append(profile.toText());
+    return texts;
+}
+
 QString TestProfiles::setupAcceptedWithoutTest(const QString &name)
 {
     const ModalAnswer setup = AnswerModal([&](QWidget *init) {
@@ -210,8 +219,8 @@ QString TestProfiles::setupAcceptedWithoutTest(const QString &name)
         QTest::keyClick(edit2, Qt::Key_Return, Qt::ControlModifier);
         EnsureClosed(init);
     });
-    QString current;
-    return RunFirstSetup(current) ? current : QString();
+    ConnectionProfile current;
+    return RunFirstSetup(current) ? current.toText() : QString();
 }
 
 void TestProfiles::writeProfile(int n, const QString &plain)
@@ -237,7 +246,7 @@ void TestProfiles::startupListSkipsGapsEmptyNamesAndHighKeys()
 
     const StartupProfiles list = ReadStartupProfiles();
     QCOMPARE(list.listText, u"1; Első\r\n2; Második\r\n4; Negyedik\r\n"_s);
-    QCOMPARE(list.profileStrings, (QStringList{badProfile(u"Első"_s), badProfile(u"Második"_s) + u';',
+    QCOMPARE(profileTexts(list), (QStringList{badProfile(u"Első"_s), badProfile(u"Második"_s),
                                                goodProfile(u"Negyedik"_s)}));
 }
 
@@ -287,9 +296,9 @@ void TestProfiles::chooserTestsPickedProfileAndStaysOpenOnFailure()
         choose(2);
         EnsureClosed(w);
     });
-    QString newProfile = u"untouched"_s;
+    ConnectionProfile newProfile = ConnectionProfile::fromText(u"untouched"_s);
     const int result =
-        ChooseProfile(list.listText, list.profileStrings, ProfileChooserCaption(), &newProfile);
+        ChooseProfile(list.listText, list.profiles, ProfileChooserCaption(), &newProfile);
 
     QCOMPARE(caption, u"OrvantH Határozatok adatbázis választás"_s);
     QCOMPARE(shownLines, (QStringList{u"1; Első"_s, u"2; Második"_s, u"4; Negyedik"_s}));
@@ -301,8 +310,8 @@ void TestProfiles::chooserTestsPickedProfileAndStaysOpenOnFailure()
                  boxes.texts().at(0).contains(u"nincs_ilyen_adatbazis"_s),
              qPrintable(boxes.texts().at(0)));
     QCOMPARE(result, 2);
-    QCOMPARE(list.profileStrings.at(result), goodProfile(u"Negyedik"_s));
-    QCOMPARE(newProfile, u"untouched"_s);
+    QCOMPARE(list.profiles.at(result).toText(), goodProfile(u"Negyedik"_s));
+    QCOMPARE(newProfile.toText(), ConnectionProfile::fromText(u"untouched"_s).toText());
     // The chooser's size is kept for the next start.
     QVERIFY(IniKeyExists(u"frm_AdatbazisNyit"_s, u"Width"_s));
 }
@@ -339,7 +348,7 @@ void TestProfiles::singleProfile()
             EnsureClosed(w);
         });
     }
-    QCOMPARE(ChooseProfile(u"1; Egyetlen\r\n"_s, {profile}, ProfileChooserCaption()), result);
+    QCOMPARE(ChooseProfile(u"1; Egyetlen\r\n"_s, {ConnectionProfile::fromText(profile)}, ProfileChooserCaption()), result);
     QCOMPARE(shows.count, shown);
     QVERIFY2(boxes.count() == errorBoxes, qPrintable(boxes.texts().join(u" | "_s)));
     if (!works)
@@ -377,7 +386,7 @@ void TestProfiles::chooserKeepsItsSizeAcrossUses()
             REQUIRE_CHILD(button2, QPushButton, w, u"Button2"_s);
             button2->click();
         });
-        QCOMPARE(ChooseProfile(list.listText, list.profileStrings, ProfileChooserCaption()), -1);
+        QCOMPARE(ChooseProfile(list.listText, list.profiles, ProfileChooserCaption()), -1);
         stored.append(QSize(ini.readInteger(u"frm_AdatbazisNyit"_s, u"Width"_s, -1),
                             ini.readInteger(u"frm_AdatbazisNyit"_s, u"Height"_s, -1)));
     }
@@ -416,9 +425,9 @@ void TestProfiles::abandoningChooser()
         }
         EnsureClosed(w);
     });
-    QString newProfile;
-    QCOMPARE(ChooseProfile(list.listText, list.profileStrings, ProfileChooserCaption(), &newProfile), -1);
-    QVERIFY(newProfile.isEmpty());
+    ConnectionProfile newProfile;
+    QCOMPARE(ChooseProfile(list.listText, list.profiles, ProfileChooserCaption(), &newProfile), -1);
+    QCOMPARE(newProfile.toText(), ConnectionProfile().toText());
     if (how == u"Új"_s)
         QCOMPARE(setupCaption, u"Adatbázis beállítás"_s);
     // No profile was added or changed.
@@ -436,7 +445,7 @@ void TestProfiles::newProfileThroughChooser()
     // A key with an empty value is taken too: the new profile goes to ConStr4.
     IniWriteString(ConnectionProfileSection(), ProfileKey(3), QString());
     const StartupProfiles list = ReadStartupProfiles();
-    QCOMPARE(list.profileStrings.size(), 2);
+    QCOMPARE(list.profiles.size(), 2);
 
     const ModalAnswer chooser = AnswerModal([&](QWidget *w) {
         AnswerModal([&](QWidget *init) {
@@ -452,11 +461,11 @@ void TestProfiles::newProfileThroughChooser()
         EnsureClosed(w);
     });
     MessageBoxRecorder boxes;
-    QString newProfile;
-    QCOMPARE(ChooseProfile(list.listText, list.profileStrings, ProfileChooserCaption(), &newProfile), 2);
+    ConnectionProfile newProfile;
+    QCOMPARE(ChooseProfile(list.listText, list.profiles, ProfileChooserCaption(), &newProfile), 2);
     QCOMPARE(boxes.texts(), QStringList());
-    QCOMPARE(newProfile, goodProfile(u"Új testület"_s));
-    QCOMPARE(DecodeConStr(IniReadString(ConnectionProfileSection(), ProfileKey(4), QString())), newProfile);
+    QCOMPARE(newProfile.toText(), goodProfile(u"Új testület"_s));
+    QCOMPARE(DecodeConStr(IniReadString(ConnectionProfileSection(), ProfileKey(4), QString())), newProfile.toText());
     QCOMPARE(IniReadString(ConnectionProfileSection(), ProfileKey(3), u"x"_s), QString());
 }
 
@@ -503,7 +512,7 @@ void TestProfiles::setupStoresScrambledAtFirstFreeKey()
         EnsureClosed(init);
     });
     MessageBoxRecorder boxes;
-    QString current;
+    ConnectionProfile current;
     QVERIFY(RunFirstSetup(current));
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(initialPort, u"3306"_s);
@@ -513,7 +522,7 @@ void TestProfiles::setupStoresScrambledAtFirstFreeKey()
 
     const QString expected = typed.database + u';' + typed.host + u';' + typed.port + u';' + typed.user +
                              u';' + typed.password + u';' + typed.displayName;
-    QCOMPARE(current, expected);
+    QCOMPARE(current.toText(), expected);
     const QString stored = IniReadString(ConnectionProfileSection(), ProfileKey(1), QString());
     QCOMPARE(stored.size(), 3 + 2 * ToCp1250(expected).size());
     QVERIFY(!stored.contains(typed.database));
@@ -544,10 +553,11 @@ void TestProfiles::failedTestShowsMessageAndStoresNothing()
         EnsureClosed(init);
     });
     MessageBoxRecorder boxes;
-    QString current = u"előző"_s;
+    const ConnectionProfile earlier = ConnectionProfile::fromText(u"előző"_s);
+    ConnectionProfile current = earlier;
     QVERIFY(!RunFirstSetup(current));
     QVERIFY(!okAfterTest);
-    QCOMPARE(current, u"előző"_s);
+    QCOMPARE(current.toText(), earlier.toText());
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.boxes().at(0).caption, u"Hiba"_s);
     QVERIFY2(boxes.texts().at(0).startsWith(u"Hiba: "_s) &&
@@ -601,7 +611,7 @@ void TestProfiles::setupTestsAListOfServers()
         EnsureClosed(init);
     });
     MessageBoxRecorder boxes;
-    QString current;
+    ConnectionProfile current;
     QCOMPARE(RunFirstSetup(current), accepted);
     QCOMPARE(okAfterTest, accepted);
     if (said.isEmpty()) {
@@ -612,7 +622,7 @@ void TestProfiles::setupTestsAListOfServers()
         QVERIFY2(text.contains(said.contains(u'%') ? said.arg(deadPort) : said), qPrintable(text));
     }
     if (accepted)
-        QCOMPARE(ConnectionProfile::fromText(current).host, typed.host);
+        QCOMPARE(current.host, typed.host);
 }
 
 void TestProfiles::ctrlEnterInHostAcceptsWithoutTest()
@@ -631,12 +641,12 @@ void TestProfiles::ctrlEnterInHostAcceptsWithoutTest()
         EnsureClosed(init);
     });
     MessageBoxRecorder boxes;
-    QString current;
+    ConnectionProfile current;
     QVERIFY(RunFirstSetup(current));
     QCOMPARE(afterEnter, u"Edit3"_s);
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(current, u"hatarozat;nem.elerheto.invalid;3307;iktato;titok;Távoli"_s);
-    QCOMPARE(DecodeConStr(IniReadString(ConnectionProfileSection(), ProfileKey(1), QString())), current);
+    QCOMPARE(current.toText(), u"hatarozat;nem.elerheto.invalid;3307;iktato;titok;Távoli"_s);
+    QCOMPARE(DecodeConStr(IniReadString(ConnectionProfileSection(), ProfileKey(1), QString())), current.toText());
 }
 
 void TestProfiles::unstorableInputKeepsSetupOpen_data()
@@ -667,7 +677,7 @@ void TestProfiles::unstorableInputKeepsSetupOpen()
         EnsureClosed(init);
     });
     MessageBoxRecorder boxes;
-    QString current;
+    ConnectionProfile current;
     QVERIFY(!RunFirstSetup(current));
     QVERIFY(openAfterOk);
     QVERIFY(!boxes.texts().isEmpty());
@@ -787,7 +797,7 @@ void TestProfiles::slowConnectionTestKeepsWindowAlive()
         testButton = RequireChild<QPushButton>(window.get(), u"Button1"_s);
         cancelButton = RequireChild<QPushButton>(window.get(), u"Button3"_s);
     } else if (where == u"chooser"_s) {
-        window = std::make_unique<Tfrm_AdatbazisNyit>(QStringList{u"1; Lassú"_s}, QStringList{profile}, 9);
+        window = std::make_unique<Tfrm_AdatbazisNyit>(QStringList{u"1; Lassú"_s}, QList{ConnectionProfile::fromText(profile)}, 9);
         testButton = RequireChild<QPushButton>(window.get(), u"Button1"_s);
         cancelButton = RequireChild<QPushButton>(window.get(), u"Button2"_s);
     }
@@ -832,7 +842,7 @@ void TestProfiles::slowConnectionTestKeepsWindowAlive()
     } else {
         // The error box, then the chooser, which is given up here.
         const ModalAnswer chooser = AnswerModal([](QWidget *w) { EnsureClosed(w); }, 10000);
-        QCOMPARE(ChooseProfile(u"1; Lassú\r\n"_s, {profile}, ProfileChooserCaption()), -1);
+        QCOMPARE(ChooseProfile(u"1; Lassú\r\n"_s, {ConnectionProfile::fromText(profile)}, ProfileChooserCaption()), -1);
     }
     QVERIFY2(clock.elapsed() >= holdMs - 100, "the test waited for the server");
     QCOMPARE(server.accepted(), 1);
@@ -869,17 +879,22 @@ void TestProfiles::cancelDuringSlowTestAbandonsIt()
         EnsureClosed(init);
     });
     MessageBoxRecorder boxes;
+    // Tests before this one may have left abandoned checks of their own to end in their time.
+    const int checksBefore = RunningProfileChecks();
     QElapsedTimer clock;
     clock.start();
-    QString current = u"előző"_s;
+    const ConnectionProfile earlier = ConnectionProfile::fromText(u"előző"_s);
+    ConnectionProfile current = earlier;
     QVERIFY(!RunFirstSetup(current));
     QVERIFY2(clock.elapsed() < holdMs - 1000, "Esc closed the set-up without waiting for the server");
     QVERIFY(holdingAtCancel);
-    QCOMPARE(current, u"előző"_s);
+    QCOMPARE(current.toText(), earlier.toText());
     // An abandoned test reports nothing, now or when it ends later.
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(!BusyCursorShown());
-    QTRY_COMPARE_WITH_TIMEOUT(RunningProfileChecks(), 0, holdMs + 5000);
+    QVERIFY(RunningProfileChecks() > checksBefore); // still waiting for the server
+    QTRY_VERIFY_WITH_TIMEOUT(!server.holding(), holdMs + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(RunningProfileChecks() <= checksBefore, 5000);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(!IniKeyExists(ConnectionProfileSection(), ProfileKey(1)));

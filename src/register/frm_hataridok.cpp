@@ -151,18 +151,27 @@ DeadlineList Tfrm_Hataridok::shownList() const
 
 void Tfrm_Hataridok::showList(DeadlineList list)
 {
+    showList(list, Deadlines(connection()).counts(m_days));
+}
+
+void Tfrm_Hataridok::showList(DeadlineList list, const DeadlineCounts &counts)
+{
     if (m_tabs->currentIndex() != int(list)) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(int(list));
     }
     setStatement(DeadlineListStatement(list), DeadlineListCondition(list, m_days));
     open();
-    updateCaptions();
+    setCaptions(counts);
 }
 
 void Tfrm_Hataridok::updateCaptions()
 {
-    const DeadlineCounts counts = Deadlines(connection()).counts(m_days);
+    setCaptions(Deadlines(connection()).counts(m_days));
+}
+
+void Tfrm_Hataridok::setCaptions(const DeadlineCounts &counts)
+{
     m_tabs->setTabText(int(DeadlineList::Overdue), u"Lejárt (%1)"_s.arg(counts.overdue));
     m_tabs->setTabText(int(DeadlineList::DueSoon), u"%1 napon belül (%2)"_s.arg(m_days).arg(counts.dueSoon));
     m_tabs->setTabText(int(DeadlineList::RemindersDue), u"Figyelmeztetések (%1)"_s.arg(counts.remindersDue));
@@ -208,8 +217,10 @@ void OpenDeadlinesWindow(Connection &con, int days, const QString &documentStore
     Tfrm_Hataridok window(con, days, documentStore, outputs, parent);
     window.setFontSize(fontSize);
     const DeadlineCounts counts = Deadlines(con).counts(days);
+    // The counts that chose the list are the tabs' captions: no second count.
     window.showList(counts.overdue > 0 || (counts.dueSoon == 0 && counts.remindersDue == 0) ? DeadlineList::Overdue
                     : counts.dueSoon > 0                                                    ? DeadlineList::DueSoon
-                                                                                            : DeadlineList::RemindersDue);
+                                                                                            : DeadlineList::RemindersDue,
+                    counts);
     window.exec();
 }

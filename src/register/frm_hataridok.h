@@ -30,6 +30,8 @@ public:
     DeadlineList shownList() const;
     // Shows the list, counting all three again for the tab captions.
     void showList(DeadlineList list);
+    // Shows the list with the tab captions from counts already read.
+    void showList(DeadlineList list, const DeadlineCounts &counts);
     QAction *finishAction() const { return m_finishAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *exportAction() const { return m_exportAction; }
@@ -39,6 +41,7 @@ protected:
 
 private:
     void updateCaptions();
+    void setCaptions(const DeadlineCounts &counts);
     void afterChange(int id);
     void onEditTriggered();
     void onFinishTriggered();

@@ -23,6 +23,6 @@ qint64 AddExecutionNote(Connection &con, int recordId, QDate date, const QString
         return 0;
     con.exec(u"INSERT INTO iktato_vegrehajtas (iktato, datum, szoveg, felhkod) VALUES (%1, %2, %3, %4)"_s
                  .arg(recordId)
-                 .arg(SqlDate(date), SqlQuoted(text), userId.isNull() ? u"NULL"_s : QString::number(userId.toInt())));
+                 .arg(SqlDate(date), SqlQuoted(text), userId.isNull() ? u"@orvanth_felhkod"_s : QString::number(userId.toInt())));
     return qint64(con.lastInsertId());
 }

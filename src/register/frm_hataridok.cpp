@@ -4,6 +4,8 @@
 #include "common/values.h"
 #include "db/query.h"
 #include "db/resultset.h"
+#include "dlg_vegrehajtas.h"
+#include "schema/schemaupgrade.h"
 #include "gui/messagebox.h"
 #include "resolutioneditor.h"
 #include "statusdelete.h"
@@ -112,6 +114,8 @@ Tfrm_Hataridok::Tfrm_Hataridok(Connection &connection, int days, const QString &
     };
     m_finishAction = addAction(u"aLezar"_s, u"Kész"_s, QKeySequence(Qt::Key_F3));
     connect(m_finishAction, &QAction::triggered, this, [this] { onFinishTriggered(); });
+    m_notesAction = addAction(u"aVegrehajtas"_s, u"Végrehajtás..."_s, QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(m_notesAction, &QAction::triggered, this, [this] { onNotesTriggered(); });
     m_printAction = addAction(u"aNyomtat"_s, u"Nyomtat"_s, QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_printAction, &QAction::triggered, this, [this] {
         if (m_outputs.print)
@@ -203,6 +207,19 @@ void Tfrm_Hataridok::onFinishTriggered()
     const int id = currentId();
     if (ChangeResolutionStatus(connection(), id, currentValue(u"statusz"_s), this))
         afterChange(id);
+}
+
+void Tfrm_Hataridok::onNotesTriggered()
+{
+    if (!checkRowSelected())
+        return;
+    if (!HasExecutionNotes(connection())) {
+        ShowErrorBox(u"A végrehajtási jegyzetekhez bővíteni kell az adatbázist (orvanth --upgrade)."_s, this);
+        return;
+    }
+    const int id = currentId();
+    EditExecutionNotes(connection(), id,
+                       currentValue(u"iktatoaz"_s).toString() + u"  "_s + currentValue(u"targy"_s).toString(), this);
 }
 
 void Tfrm_Hataridok::showEvent(QShowEvent *event)

@@ -26,3 +26,10 @@ qint64 AddExecutionNote(Connection &con, int recordId, QDate date, const QString
                  .arg(SqlDate(date), SqlQuoted(text), userId.isNull() ? u"@orvanth_felhkod"_s : QString::number(userId.toInt())));
     return qint64(con.lastInsertId());
 }
+
+bool ExecutionNotesAvailable(Connection &con)
+{
+    return con.query(u"SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                     "AND TABLE_NAME = 'iktato_vegrehajtas'"_s)
+               .rowCount() > 0;
+}

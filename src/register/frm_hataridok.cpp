@@ -5,7 +5,7 @@
 #include "db/query.h"
 #include "db/resultset.h"
 #include "dlg_vegrehajtas.h"
-#include "schema/schemaupgrade.h"
+#include "executionnotes.h"
 #include "gui/messagebox.h"
 #include "resolutioneditor.h"
 #include "statusdelete.h"
@@ -213,7 +213,7 @@ void Tfrm_Hataridok::onNotesTriggered()
 {
     if (!checkRowSelected())
         return;
-    if (!HasExecutionNotes(connection())) {
+    if (!ExecutionNotesAvailable(connection())) {
         ShowErrorBox(u"A végrehajtási jegyzetekhez bővíteni kell az adatbázist (orvanth --upgrade)."_s, this);
         return;
     }

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QBrush>
 #include <QColor>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -205,8 +207,19 @@ void Tfrm_Hataridok::onFinishTriggered()
     if (!checkRowSelected())
         return;
     const int id = currentId();
-    if (ChangeResolutionStatus(connection(), id, currentValue(u"statusz"_s), this))
-        afterChange(id);
+    const bool finishing = currentValue(u"statusz"_s).toInt() == 1;
+    if (!ChangeResolutionStatus(connection(), id, currentValue(u"statusz"_s), this))
+        return;
+    // Finished first: a last note given or not, the record is done as it always was.
+    if (finishing && ExecutionNotesAvailable(connection())) {
+        bool ok = false;
+        const QString note = QInputDialog::getText(this, u"Utolsó jegyzet"_s,
+                                                   u"Végrehajtási jegyzet a lezáráshoz (elhagyható):"_s,
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !note.trimmed().isEmpty())
+            AddExecutionNote(connection(), id, Deadlines(connection()).serverToday(), note.trimmed(), QVariant());
+    }
+    afterChange(id);
 }
 
 void Tfrm_Hataridok::onNotesTriggered()

@@ -39,6 +39,8 @@ private slots:
     void keys();
     void executionNotes_data();
     void executionNotes();
+    void finishTakesLastNote_data();
+    void finishTakesLastNote();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -262,6 +264,51 @@ void TestDeadlinesWindow::executionNotes()
     if (after.size() > 1)
         QCOMPARE(after.last().date, today);
     QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TestDeadlinesWindow::finishTakesLastNote_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answerKey");
+    QTest::addColumn<QStringList>("notesAfter");
+    QTest::newRow("a note") << u"Vegrehajtva"_s << int(Qt::Key_Return) << QStringList{u"Vegrehajtva"_s};
+    QTest::newRow("Enter on nothing") << QString() << int(Qt::Key_Return) << QStringList();
+    QTest::newRow("Esc") << u"Vegrehajtva"_s << int(Qt::Key_Escape) << QStringList();
+}
+
+void TestDeadlinesWindow::finishTakesLastNote()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answerKey);
+    QFETCH(QStringList, notesAfter);
+    const UpgradeResult result = UpgradeDatabase(*m_con);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    Outputs outputs;
+    const auto window = makeWindow(*m_con, outputs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->grid()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window->grid());
+
+    MessageBoxRecorder boxes;
+    boxes.queueAnswer(true);
+    ModalAnswer noteAnswer = AnswerModal(u"Utolsó jegyzet"_s, [&](QDialog *d) {
+        auto *edit = d->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key(answerKey));
+    });
+    QTest::keyClick(window->grid(), Qt::Key_F3);
+    QVERIFY(noteAnswer.verify());
+    QCOMPARE(boxes.texts(), QStringList{u"Valóban készre állítod?"_s});
+    // Finished whatever the answer, and out of the overdue list.
+    QCOMPARE(QueryInt(*m_con, u"SELECT statusz FROM iktato WHERE iktato = 1"_s, -1), 2);
+    QCOMPARE(window->query()->rowCount(), 0);
+    QStringList stored;
+    for (const ExecutionNote &note : ReadExecutionNotes(*m_con, 1))
+        stored << note.text;
+    QCOMPARE(stored, notesAfter);
 }
 
 QTEST_MAIN(TestDeadlinesWindow)

@@ -1,5 +1,8 @@
 #include "resolutioneditor.h"
 
+#include "dlg_vegrehajtas.h"
+#include "executionnotes.h"
+
 #include "db/dbroutines.h"
 #include "editcollisiondialog.h"
 #include "frm_szerkeszt.h"
@@ -139,6 +142,17 @@ int EditResolution(Connection &con, int recordId, int committeeId, QDate date, c
     form.setRecord(*loaded, serverDate);
     EditorSaves saves(con, form, *loaded, serverDate, documentStore, fontSize);
     form.setOkHandler([&saves] { return saves.ok(); });
+    // Notes belong to a stored record, and need the upgraded database.
+    if (loaded->id > 0 && ExecutionNotesAvailable(con)) {
+        const QString heading = loaded->subject;
+        form.setNotesHandler([&con, &form, id = loaded->id, heading] {
+            try {
+                EditExecutionNotes(con, id, heading, &form);
+            } catch (...) {
+                ShowCurrentException(&form);
+            }
+        });
+    }
     form.exec();
     return saves.afterClose(parent);
 }

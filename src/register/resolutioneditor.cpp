@@ -1,10 +1,9 @@
 #include "resolutioneditor.h"
 
-#include "dlg_vegrehajtas.h"
-#include "executionnotes.h"
-
 #include "db/dbroutines.h"
+#include "dlg_vegrehajtas.h"
 #include "editcollisiondialog.h"
+#include "executionnotes.h"
 #include "frm_szerkeszt.h"
 #include "gui/messagebox.h"
 #include "history/editorwatch.h"

@@ -636,7 +636,8 @@ QString RecordValues(const GeneratedRecord &r)
            QString::number(r.csoport) + u',' + QString::number(r.az) + u',' + SqlDate(r.datum) + u',' +
            SqlQuoted(r.targy) + u',' + SqlQuoted(r.hatarozat) + u',' + (r.hasDeadline ? u"'I'"_s : u"'N'"_s) +
            u',' + (r.hasDeadline ? SqlDate(r.datHatid) : u"NULL"_s) + u',' + NullOr(r.felelos) + u',' +
-           (r.statusz ? QString::number(r.statusz) : u"NULL"_s);
+           (r.statusz ? QString::number(r.statusz) : u"NULL"_s) + u',' +
+           (r.datFigy.isValid() ? SqlDate(r.datFigy) : u"NULL"_s) + u',' + NullOr(r.figySzoveg);
     for (const QString &f : r.filenev)
         row += u',' + NullOr(f);
     for (const QString &f : r.origfilenev)
@@ -801,13 +802,27 @@ void RegisterGenerator::forEachRecord(const std::function<void(const GeneratedRe
         if (!agenda && rng.bounded(100) < 40) {
             r.hasDeadline = true;
             const int months = rng.bounded(1, 10);
-            r.datHatid = rng.bounded(4) ? EndOfMonth(slot.datum.addMonths(months))
-                                        : QDate(slot.datum.addMonths(months).year(), 12, 31);
+            const int kind = rng.bounded(8);
+            const QDate month = slot.datum.addMonths(months);
+            // Mostly the end of a month or of the year, some any day: whatever day the server's
+            // date is, some open deadlines fall near it.
+            r.datHatid = kind < 4   ? EndOfMonth(month)
+                         : kind < 6 ? QDate(month.year(), 12, 31)
+                                    : QDate(month.year(), month.month(), rng.bounded(1, 29));
+            if (r.datHatid < slot.datum)
+                r.datHatid = EndOfMonth(month);
             r.felelos = Str(Pick(rng, kResponsible));
             if (r.datHatid <= m_options.until)
                 r.statusz = rng.bounded(100) < 90 ? 2 : 1;
             else
                 r.statusz = rng.bounded(100) < 10 ? 2 : 1;
+            // A reminder two to six weeks before the deadline on a quarter of the open ones.
+            if (r.statusz == 1 && rng.bounded(4) == 0) {
+                r.datFigy = r.datHatid.addDays(-7 * rng.bounded(2, 7));
+                if (r.datFigy < slot.datum)
+                    r.datFigy = slot.datum;
+                r.figySzoveg = u"Beszámoló bekérése: "_s + r.felelos.left(70);
+            }
             lines << u"Határidő: "_s + HungarianDate(r.datHatid) << u"Felelős: "_s + r.felelos;
         } else if (rng.bounded(100) < 15) {
             lines << u"Határidő: azonnal"_s;
@@ -850,7 +865,7 @@ void RegisterGenerator::writeSql(const std::function<void(const QString &stateme
     put(sql + u';');
 
     const QString head = u"INSERT INTO iktato (iktato, ev, csoport, az, datum, targy, hatarozat, van_hatid, "
-                         "dat_hatid, felelos, statusz, filenev, filenev2, filenev3, origfilenev, "
+                         "dat_hatid, felelos, statusz, dat_figy, figy_szoveg, filenev, filenev2, filenev3, origfilenev, "
                          "origfilenev2, origfilenev3) VALUES\n"_s;
     QStringList subjects;
     QSet<QString> seen;

@@ -59,6 +59,8 @@ struct GeneratedRecord
     QDate datHatid;  // valid only with a deadline
     QString felelos; // empty without a deadline
     int statusz = 0; // 0 = none (NULL), 1 open, 2 finished
+    QDate datFigy;   // a reminder before the deadline, on some open records only
+    QString figySzoveg;
     std::array<QString, 3> filenev;
     std::array<QString, 3> origfilenev;
 };

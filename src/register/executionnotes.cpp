@@ -23,6 +23,13 @@ qint64 AddExecutionNote(Connection &con, int recordId, QDate date, const QString
         return 0;
     con.exec(u"INSERT INTO iktato_vegrehajtas (iktato, datum, szoveg, felhkod) VALUES (%1, %2, %3, %4)"_s
                  .arg(recordId)
-                 .arg(SqlDate(date), SqlQuoted(text), userId.isNull() ? u"NULL"_s : QString::number(userId.toInt())));
+                 .arg(SqlDate(date), SqlQuoted(text), userId.isNull() ? u"@orvanth_felhkod"_s : QString::number(userId.toInt())));
     return qint64(con.lastInsertId());
+}
+
+bool ExecutionNotesAvailable(Connection &con)
+{
+    return con.query(u"SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                     "AND TABLE_NAME = 'iktato_vegrehajtas'"_s)
+               .rowCount() > 0;
 }

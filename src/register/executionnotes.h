@@ -22,5 +22,9 @@ struct ExecutionNote
 // The record's notes, oldest first (by date, then in the order written).
 QList<ExecutionNote> ReadExecutionNotes(Connection &con, int recordId);
 
-// Adds a note to the record; its id. An empty text adds nothing and gives 0.
+// Adds a note to the record; its id. An empty text adds nothing and gives 0. Without a user id
+// the note is the session's user's (NULL for a session that did not say).
 qint64 AddExecutionNote(Connection &con, int recordId, QDate date, const QString &text, const QVariant &userId);
+
+// Whether the database has the notes table: a database the upgrade has not reached lacks it.
+bool ExecutionNotesAvailable(Connection &con);

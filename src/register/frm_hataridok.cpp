@@ -4,6 +4,8 @@
 #include "common/values.h"
 #include "db/query.h"
 #include "db/resultset.h"
+#include "dlg_vegrehajtas.h"
+#include "executionnotes.h"
 #include "gui/messagebox.h"
 #include "resolutioneditor.h"
 #include "statusdelete.h"
@@ -11,6 +13,8 @@
 #include <QAction>
 #include <QBrush>
 #include <QColor>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -112,6 +116,8 @@ Tfrm_Hataridok::Tfrm_Hataridok(Connection &connection, int days, const QString &
     };
     m_finishAction = addAction(u"aLezar"_s, u"Kész"_s, QKeySequence(Qt::Key_F3));
     connect(m_finishAction, &QAction::triggered, this, [this] { onFinishTriggered(); });
+    m_notesAction = addAction(u"aVegrehajtas"_s, u"Végrehajtás..."_s, QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(m_notesAction, &QAction::triggered, this, [this] { onNotesTriggered(); });
     m_printAction = addAction(u"aNyomtat"_s, u"Nyomtat"_s, QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_printAction, &QAction::triggered, this, [this] {
         if (m_outputs.print)
@@ -151,18 +157,27 @@ DeadlineList Tfrm_Hataridok::shownList() const
 
 void Tfrm_Hataridok::showList(DeadlineList list)
 {
+    showList(list, Deadlines(connection()).counts(m_days));
+}
+
+void Tfrm_Hataridok::showList(DeadlineList list, const DeadlineCounts &counts)
+{
     if (m_tabs->currentIndex() != int(list)) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(int(list));
     }
     setStatement(DeadlineListStatement(list), DeadlineListCondition(list, m_days));
     open();
-    updateCaptions();
+    setCaptions(counts);
 }
 
 void Tfrm_Hataridok::updateCaptions()
 {
-    const DeadlineCounts counts = Deadlines(connection()).counts(m_days);
+    setCaptions(Deadlines(connection()).counts(m_days));
+}
+
+void Tfrm_Hataridok::setCaptions(const DeadlineCounts &counts)
+{
     m_tabs->setTabText(int(DeadlineList::Overdue), u"Lejárt (%1)"_s.arg(counts.overdue));
     m_tabs->setTabText(int(DeadlineList::DueSoon), u"%1 napon belül (%2)"_s.arg(m_days).arg(counts.dueSoon));
     m_tabs->setTabText(int(DeadlineList::RemindersDue), u"Figyelmeztetések (%1)"_s.arg(counts.remindersDue));
@@ -192,8 +207,32 @@ void Tfrm_Hataridok::onFinishTriggered()
     if (!checkRowSelected())
         return;
     const int id = currentId();
-    if (ChangeResolutionStatus(connection(), id, currentValue(u"statusz"_s), this))
-        afterChange(id);
+    const bool finishing = currentValue(u"statusz"_s).toInt() == 1;
+    if (!ChangeResolutionStatus(connection(), id, currentValue(u"statusz"_s), this))
+        return;
+    // Finished first: a last note given or not, the record is done as it always was.
+    if (finishing && ExecutionNotesAvailable(connection())) {
+        bool ok = false;
+        const QString note = QInputDialog::getText(this, u"Utolsó jegyzet"_s,
+                                                   u"Végrehajtási jegyzet a lezáráshoz (elhagyható):"_s,
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !note.trimmed().isEmpty())
+            AddExecutionNote(connection(), id, Deadlines(connection()).serverToday(), note.trimmed(), QVariant());
+    }
+    afterChange(id);
+}
+
+void Tfrm_Hataridok::onNotesTriggered()
+{
+    if (!checkRowSelected())
+        return;
+    if (!ExecutionNotesAvailable(connection())) {
+        ShowErrorBox(u"A végrehajtási jegyzetekhez bővíteni kell az adatbázist (orvanth --upgrade)."_s, this);
+        return;
+    }
+    const int id = currentId();
+    EditExecutionNotes(connection(), id,
+                       currentValue(u"iktatoaz"_s).toString() + u"  "_s + currentValue(u"targy"_s).toString(), this);
 }
 
 void Tfrm_Hataridok::showEvent(QShowEvent *event)
@@ -208,8 +247,10 @@ void OpenDeadlinesWindow(Connection &con, int days, const QString &documentStore
     Tfrm_Hataridok window(con, days, documentStore, outputs, parent);
     window.setFontSize(fontSize);
     const DeadlineCounts counts = Deadlines(con).counts(days);
+    // The counts that chose the list are the tabs' captions: no second count.
     window.showList(counts.overdue > 0 || (counts.dueSoon == 0 && counts.remindersDue == 0) ? DeadlineList::Overdue
                     : counts.dueSoon > 0                                                    ? DeadlineList::DueSoon
-                                                                                            : DeadlineList::RemindersDue);
+                                                                                            : DeadlineList::RemindersDue,
+                    counts);
     window.exec();
 }

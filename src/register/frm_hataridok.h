@@ -9,7 +9,7 @@ class QTabBar;
 
 // "Határidők": the open resolutions that are overdue, those falling due within the set number of
 // days, and the reminders due, each a list of its own under a tab. Enter edits the record, F3
-// finishes it, Ctrl+P prints and Ctrl+E exports the list shown.
+// finishes it, Ctrl+J shows and adds its execution notes, Ctrl+P prints and Ctrl+E exports the list shown.
 class Tfrm_Hataridok : public ListWindow
 {
     Q_OBJECT
@@ -30,7 +30,10 @@ public:
     DeadlineList shownList() const;
     // Shows the list, counting all three again for the tab captions.
     void showList(DeadlineList list);
+    // Shows the list with the tab captions from counts already read.
+    void showList(DeadlineList list, const DeadlineCounts &counts);
     QAction *finishAction() const { return m_finishAction; }
+    QAction *notesAction() const { return m_notesAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *exportAction() const { return m_exportAction; }
 
@@ -39,15 +42,18 @@ protected:
 
 private:
     void updateCaptions();
+    void setCaptions(const DeadlineCounts &counts);
     void afterChange(int id);
     void onEditTriggered();
     void onFinishTriggered();
+    void onNotesTriggered();
 
     int m_days;
     QString m_documentStore;
     Outputs m_outputs;
     QTabBar *m_tabs = nullptr;
     QAction *m_finishAction = nullptr;
+    QAction *m_notesAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_exportAction = nullptr;
 };

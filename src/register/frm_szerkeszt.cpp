@@ -217,7 +217,16 @@ QLayout *Tfrm_Szerkeszt::buildButtons()
     m_cancelButton->setAutoDefault(false);
     connect(m_okButton, &QPushButton::clicked, this, &Tfrm_Szerkeszt::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_notesButton = new QPushButton(u"Végrehajtás..."_s, this);
+    m_notesButton->setObjectName(u"btnVegrehajtas"_s);
+    m_notesButton->setAutoDefault(false);
+    m_notesButton->setVisible(false);
+    connect(m_notesButton, &QPushButton::clicked, this, [this] {
+        if (m_notesHandler)
+            m_notesHandler();
+    });
     auto buttons = new QHBoxLayout;
+    buttons->addWidget(m_notesButton);
     buttons->addStretch(1);
     buttons->addWidget(m_okButton);
     buttons->addWidget(m_cancelButton);
@@ -258,6 +267,12 @@ void Tfrm_Szerkeszt::setTabOrderAndKeys()
     keys->setEnterPressesButtons(true);
     keys->setMultiLineText(m_textEditor);
     keys->watchAll();
+}
+
+void Tfrm_Szerkeszt::setNotesHandler(std::function<void()> handler)
+{
+    m_notesHandler = std::move(handler);
+    m_notesButton->setVisible(bool(m_notesHandler));
 }
 
 void Tfrm_Szerkeszt::setHeading(const QString &committeeName)

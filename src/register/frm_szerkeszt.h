@@ -37,6 +37,8 @@ public:
     void setDocumentStore(const QString &path) { m_documentStore = path; }
     // Runs on OK; the window closes only when it returns true.
     void setOkHandler(std::function<bool()> handler) { m_okHandler = std::move(handler); }
+    // Shows "Végrehajtás...", which runs the handler: the record's execution notes.
+    void setNotesHandler(std::function<void()> handler);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,8 +79,10 @@ private:
     std::array<QToolButton *, AttachmentSlotCount> m_removeButtons{};
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_notesButton = nullptr;
 
     std::function<bool()> m_okHandler;
+    std::function<void()> m_notesHandler;
     QString m_documentStore;
     int m_recordId = -1;
     // Whether the reminder's date field holds a date to store: the record's own, or one the

@@ -1,7 +1,9 @@
 #include "resolutioneditor.h"
 
 #include "db/dbroutines.h"
+#include "dlg_vegrehajtas.h"
 #include "editcollisiondialog.h"
+#include "executionnotes.h"
 #include "frm_szerkeszt.h"
 #include "gui/messagebox.h"
 #include "history/editorwatch.h"
@@ -139,6 +141,17 @@ int EditResolution(Connection &con, int recordId, int committeeId, QDate date, c
     form.setRecord(*loaded, serverDate);
     EditorSaves saves(con, form, *loaded, serverDate, documentStore, fontSize);
     form.setOkHandler([&saves] { return saves.ok(); });
+    // Notes belong to a stored record, and need the upgraded database.
+    if (loaded->id > 0 && ExecutionNotesAvailable(con)) {
+        const QString heading = loaded->subject;
+        form.setNotesHandler([&con, &form, id = loaded->id, heading] {
+            try {
+                EditExecutionNotes(con, id, heading, &form);
+            } catch (...) {
+                ShowCurrentException(&form);
+            }
+        });
+    }
     form.exec();
     return saves.afterClose(parent);
 }

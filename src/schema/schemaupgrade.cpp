@@ -130,6 +130,21 @@ UpgradeStep executionNotesStep()
             u"DROP TABLE iktato_vegrehajtas"_s};
 }
 
+// The deadline lists and their counts read the open records only: with the status first, a
+// register of many finished records is not scanned for its few open ones.
+UpgradeStep deadlineIndexStep()
+{
+    return {u"ix_iktato_statusz_hatid"_s,
+            u"Index a határidőkre: a Határidők ablak nagy nyilvántartáson is azonnal megjelenik"_s,
+            u"INDEX"_s,
+            [](Connection &con) {
+                return queryHasRow(con, u"SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                        "AND TABLE_NAME = 'iktato' AND INDEX_NAME = 'ix_iktato_statusz_hatid'"_s);
+            },
+            {u"CREATE INDEX ix_iktato_statusz_hatid ON iktato (statusz, dat_hatid)"_s},
+            u"DROP INDEX ix_iktato_statusz_hatid ON iktato"_s};
+}
+
 QList<UpgradeStep> makeSteps()
 {
     const QString history = u"Változásnapló: minden munkaállomás módosításai és törlései mezőnként, "
@@ -188,6 +203,7 @@ QList<UpgradeStep> makeSteps()
                    ") ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci"_s},
                   u"DROP TABLE iktato_szerk"_s});
     steps.append(executionNotesStep());
+    steps.append(deadlineIndexStep());
     appendPrimaryKeySteps(steps);
     return steps;
 }

@@ -71,7 +71,12 @@ void TestRegisterGenerator::keepsNumberingAndStatusRules()
                         "(van_hatid = 'I' AND dat_hatid >= datum AND felelos <> '' AND statusz IN (1, 2)) OR "
                         "(van_hatid = 'N' AND dat_hatid IS NULL AND felelos IS NULL AND statusz IS NULL))"_s),
              0);
-    for (const QString &kind : {u"van_hatid = 'N'"_s, u"statusz = 1"_s, u"statusz = 2"_s,
+    // A reminder only on an open record, on or before its deadline, with its text.
+    QCOMPARE(Count(con, u"SELECT COUNT(*) FROM iktato WHERE (dat_figy IS NULL) <> (figy_szoveg IS NULL) OR "
+                        "(dat_figy IS NOT NULL AND NOT (statusz = 1 AND dat_figy BETWEEN datum AND dat_hatid))"_s),
+             0);
+    for (const QString &kind : {u"van_hatid = 'N'"_s, u"statusz = 1"_s, u"statusz = 2"_s, u"dat_figy IS NOT NULL"_s,
+                                u"DAY(dat_hatid) < 28"_s,
                                 u"filenev IS NOT NULL"_s, u"filenev3 IS NOT NULL"_s})
         QVERIFY2(Count(con, u"SELECT COUNT(*) FROM iktato WHERE "_s + kind) > 0, qPrintable(kind));
 
@@ -126,7 +131,8 @@ void TestRegisterGenerator::textsRoundTrip()
 
     const ResultSet rs = con.query(
         u"SELECT iktato, ev, csoport, az, datum, targy, hatarozat, van_hatid, dat_hatid, felelos, statusz, "
-        "filenev, filenev2, filenev3, origfilenev, origfilenev2, origfilenev3 FROM iktato ORDER BY iktato"_s);
+        "filenev, filenev2, filenev3, origfilenev, origfilenev2, origfilenev3, dat_figy, figy_szoveg "
+        "FROM iktato ORDER BY iktato"_s);
     QCOMPARE(rs.rowCount(), options.records);
 
     int row = 0;
@@ -148,6 +154,8 @@ void TestRegisterGenerator::textsRoundTrip()
         QCOMPARE(rs.text(row, 9), r.felelos);
         QCOMPARE(at(10).isNull(), r.statusz == 0);
         QCOMPARE(at(10).toInt(), r.statusz);
+        QCOMPARE(at(17).toDate(), r.datFigy);
+        QCOMPARE(rs.text(row, 18), r.figySzoveg);
         for (int s = 0; s < 3; ++s) {
             QCOMPARE(rs.text(row, 11 + s), r.filenev[s]);
             QCOMPARE(rs.text(row, 14 + s), r.origfilenev[s]);

@@ -4,14 +4,19 @@
 #include "gui/messagebox.h"
 #include "gui/windowshortcuts.h"
 #include "modaldialogs.h"
+#include "register/dlg_vegrehajtas.h"
+#include "register/executionnotes.h"
 #include "register/frm_hataridok.h"
+#include "schema/schemaupgrade.h"
 #include "testdatabase.h"
 #include "testutil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
@@ -32,6 +37,10 @@ private slots:
     void listsAndCaptions();
     void keys_data();
     void keys();
+    void executionNotes_data();
+    void executionNotes();
+    void finishTakesLastNote_data();
+    void finishTakesLastNote();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -181,6 +190,125 @@ void TestDeadlinesWindow::keys()
     // A key that is the window's never types into the search box.
     if (inSearchBox)
         QCOMPARE(window->searchEdit()->text(), QString());
+}
+
+void TestDeadlinesWindow::executionNotes_data()
+{
+    QTest::addColumn<bool>("upgraded");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answerKey"); // the key that closes the dialog
+    QTest::addColumn<QStringList>("notesAfter");
+    QTest::newRow("Enter adds the note") << true << u"Levelet irt a jegyzo"_s << int(Qt::Key_Return)
+                                         << QStringList{u"Előkészítve"_s, u"Levelet irt a jegyzo"_s};
+    QTest::newRow("Esc adds nothing") << true << u"Levelet irt a jegyzo"_s << int(Qt::Key_Escape)
+                                      << QStringList{u"Előkészítve"_s};
+    QTest::newRow("blank text adds nothing") << true << u"   "_s << int(Qt::Key_Return)
+                                             << QStringList{u"Előkészítve"_s};
+    QTest::newRow("not upgraded: told, no dialog") << false << QString() << 0 << QStringList();
+}
+
+void TestDeadlinesWindow::executionNotes()
+{
+    QFETCH(bool, upgraded);
+    QFETCH(QString, typed);
+    QFETCH(int, answerKey);
+    QFETCH(QStringList, notesAfter);
+    if (upgraded) {
+        const UpgradeResult result = UpgradeDatabase(*m_con);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(AddExecutionNote(*m_con, 1, QDate(2026, 3, 1), u"Előkészítve"_s, QVariant()) > 0);
+    }
+    WindowShortcutsFirst filter;
+    qApp->installEventFilter(&filter);
+    const auto removeFilter = qScopeGuard([&filter] { qApp->removeEventFilter(&filter); });
+    Outputs outputs;
+    const auto window = makeWindow(*m_con, outputs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->grid()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window->grid());
+
+    MessageBoxRecorder boxes;
+    QStringList shown;
+    QDate offered;
+    ModalAnswer notes;
+    if (upgraded) {
+        notes = AnswerModal(u"Végrehajtás"_s, [&](QDialog *d) {
+            auto *dialog = qobject_cast<Dlg_Vegrehajtas *>(d);
+            QVERIFY(dialog);
+            for (int i = 0; i < dialog->notesList()->count(); ++i)
+                shown << dialog->notesList()->item(i)->text();
+            offered = dialog->dateEdit()->date();
+            QCOMPARE(QApplication::focusWidget(), dialog->textEdit());
+            QTest::keyClicks(dialog->textEdit(), typed);
+            QTest::keyClick(dialog->textEdit(), Qt::Key(answerKey));
+        });
+    }
+    QTest::keyClick(window->grid(), Qt::Key_J, Qt::ControlModifier);
+    if (!upgraded) {
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(u"orvanth --upgrade"_s));
+        return;
+    }
+    QVERIFY(notes.verify());
+    // The earlier note is shown dated; a new one is offered the server's date.
+    QCOMPARE(shown, QStringList{u"2026.03.01.  Előkészítve"_s});
+    const QDate today = Deadlines(*m_con).serverToday();
+    QCOMPARE(offered, today);
+    QStringList stored;
+    const QList<ExecutionNote> after = ReadExecutionNotes(*m_con, 1);
+    for (const ExecutionNote &note : after)
+        stored << note.text;
+    QCOMPARE(stored, notesAfter);
+    if (after.size() > 1)
+        QCOMPARE(after.last().date, today);
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TestDeadlinesWindow::finishTakesLastNote_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answerKey");
+    QTest::addColumn<QStringList>("notesAfter");
+    QTest::newRow("a note") << u"Vegrehajtva"_s << int(Qt::Key_Return) << QStringList{u"Vegrehajtva"_s};
+    QTest::newRow("Enter on nothing") << QString() << int(Qt::Key_Return) << QStringList();
+    QTest::newRow("Esc") << u"Vegrehajtva"_s << int(Qt::Key_Escape) << QStringList();
+}
+
+void TestDeadlinesWindow::finishTakesLastNote()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answerKey);
+    QFETCH(QStringList, notesAfter);
+    const UpgradeResult result = UpgradeDatabase(*m_con);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    Outputs outputs;
+    const auto window = makeWindow(*m_con, outputs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->grid()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window->grid());
+
+    MessageBoxRecorder boxes;
+    boxes.queueAnswer(true);
+    ModalAnswer noteAnswer = AnswerModal(u"Utolsó jegyzet"_s, [&](QDialog *d) {
+        auto *edit = d->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key(answerKey));
+    });
+    QTest::keyClick(window->grid(), Qt::Key_F3);
+    QVERIFY(noteAnswer.verify());
+    QCOMPARE(boxes.texts(), QStringList{u"Valóban készre állítod?"_s});
+    // Finished whatever the answer, and out of the overdue list.
+    QCOMPARE(QueryInt(*m_con, u"SELECT statusz FROM iktato WHERE iktato = 1"_s, -1), 2);
+    QCOMPARE(window->query()->rowCount(), 0);
+    QStringList stored;
+    for (const ExecutionNote &note : ReadExecutionNotes(*m_con, 1))
+        stored << note.text;
+    QCOMPARE(stored, notesAfter);
 }
 
 QTEST_MAIN(TestDeadlinesWindow)

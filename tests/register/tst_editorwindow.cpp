@@ -5,8 +5,10 @@
 #include "gui/messagebox.h"
 #include "modaldialogs.h"
 #include "register/editcollision.h"
+#include "register/executionnotes.h"
 #include "register/frm_szerkeszt.h"
 #include "register/resolutioneditor.h"
+#include "schema/schemaupgrade.h"
 #include "testdatabase.h"
 #include "testutil.h"
 
@@ -21,8 +23,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <memory>
@@ -88,6 +92,8 @@ private slots:
     void failedSaveKeepsEditorOpen();
     void collisionTellsTheNumberItGot();
     void existingRecordIsShownAndSaved();
+    void executionNotesFromTheEditor_data();
+    void executionNotesFromTheEditor();
     void deletedRecordIsNotOpened();
     void anotherWorkstationsEdit_data();
     void anotherWorkstationsEdit();
@@ -319,6 +325,59 @@ void TestEditorWindow::existingRecordIsShownAndSaved()
             u"SELECT CONCAT_WS('|', ev, az, datum, van_hatid, IFNULL(dat_hatid, '-'), statusz, hatarozat, filenev) FROM iktato"_s,
             {}),
         u"2024|9|2024-03-05|N|-|2|a\r\nb|0000077-1.pdf"_s);
+}
+
+void TestEditorWindow::executionNotesFromTheEditor_data()
+{
+    QTest::addColumn<bool>("upgraded");
+    QTest::addColumn<int>("recordId"); // -1: a new record
+    QTest::addColumn<bool>("buttonShown");
+    QTest::newRow("stored record, upgraded") << true << 77 << true;
+    QTest::newRow("new record: no notes yet") << true << -1 << false;
+    QTest::newRow("not upgraded") << false << 77 << false;
+}
+
+void TestEditorWindow::executionNotesFromTheEditor()
+{
+    QFETCH(bool, upgraded);
+    QFETCH(int, recordId);
+    QFETCH(bool, buttonShown);
+    if (upgraded) {
+        const UpgradeResult result = UpgradeDatabase(*m_con);
+        QVERIFY2(result.ok, qPrintable(result.error));
+    }
+    m_con->exec(u"INSERT INTO iktato SET iktato = 77, ev = 2024, csoport = 1, az = 9, datum = '2024-03-05', "
+                "targy = 'Beszámoló', van_hatid = 'I', dat_hatid = '2024-06-30', felelos = 'Jegyző', statusz = 1"_s);
+    if (upgraded)
+        QVERIFY(AddExecutionNote(*m_con, 77, QDate(2024, 4, 2), u"Bekérve"_s, QVariant()) > 0);
+    bool shown = false;
+    QStringList listed;
+    run(recordId, QDate(2024, 5, 1), [&](Tfrm_Szerkeszt *f) {
+        auto *button = f->findChild<QPushButton *>(u"btnVegrehajtas"_s);
+        QVERIFY(button);
+        shown = button->isVisibleTo(f);
+        if (!shown)
+            return;
+        AnswerModal(u"Végrehajtás"_s, [&](QDialog *d) {
+            auto *list = d->findChild<QListWidget *>(u"notes"_s);
+            for (int i = 0; list && i < list->count(); ++i)
+                listed << list->item(i)->text();
+            auto *text = d->findChild<QLineEdit *>(u"noteText"_s);
+            QTest::keyClicks(text, u"Teljesitve"_s);
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+        // Tabbed to and pressed with Enter, as any button of the editor.
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+    });
+    QCOMPARE(shown, buttonShown);
+    if (!buttonShown)
+        return;
+    QCOMPARE(listed, QStringList{u"2024.04.02.  Bekérve"_s});
+    QStringList stored;
+    for (const ExecutionNote &note : ReadExecutionNotes(*m_con, 77))
+        stored << note.text;
+    QCOMPARE(stored, (QStringList{u"Bekérve"_s, u"Teljesitve"_s}));
 }
 
 void TestEditorWindow::anotherWorkstationsEdit_data()

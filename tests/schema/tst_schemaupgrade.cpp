@@ -66,7 +66,7 @@ void TestSchemaUpgrade::addsWhatIsMissingOnce()
     con.open();
     const QStringList all{u"ix_iktato_ev"_s,    u"iktato_naplo"_s,    u"iktato_naplo_ai"_s,
                           u"iktato_naplo_au"_s, u"iktato_naplo_ad"_s, u"iktato_szerk"_s,
-                          u"iktato_vegrehajtas"_s};
+                          u"iktato_vegrehajtas"_s, u"ix_iktato_statusz_hatid"_s};
     QCOMPARE(stepNames(MissingUpgradeSteps(con)), all);
     QVERIFY(!HasChangeHistory(con));
 

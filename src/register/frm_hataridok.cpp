@@ -60,7 +60,7 @@ ListWindow::Config deadlinesConfig()
     c.objectName = u"frm_Hataridok"_s;
     c.caption = u"Határidők"_s;
     c.heading = u"Határidők  "_s;
-    c.defaultSize = QSize(900, 480);
+    c.defaultSize = QSize(1180, 480);
     c.sql = DeadlineListStatement(DeadlineList::Overdue);
     c.baseCondition = DeadlineListCondition(DeadlineList::Overdue, 0);
     const auto dateText = [](const ResultSet &rows, int row, int field, int role) -> QVariant {
@@ -80,6 +80,9 @@ ListWindow::Config deadlinesConfig()
          })},
         {u"figy_szoveg"_s, u"Figyelmeztetés"_s, 150, markOverdue()},
     };
+    // The subject takes what the other columns leave, so the deadline and the days stay in sight.
+    for (const QueryTableModel::Column &column : std::as_const(c.columns))
+        c.stretchMargin += column.width;
     c.highlightColumn = -1;
     c.searchTerms = [](const QString &text) { return LikeAnyColumn(u"targy;felelos;iktatoaz"_s, text); };
     c.searchField = u"targy"_s;

@@ -2,6 +2,8 @@
 
 #include "config/inifile.h"
 #include "db/connection.h"
+#include "db/dberror.h"
+#include "db/profileparams.h"
 #include "db/settingsrow.h"
 #include "users/userrows.h"
 
@@ -33,18 +35,45 @@ std::optional<ConnectionProfile> FindCommandLineProfile(const QString &settingsP
     return std::nullopt;
 }
 
-QString CommandLineLoginProblem(Connection &con, const BackupLogin &login, const QString &work)
+QString CommandLineLoginProblem(Connection &con, const BackupLogin &login, const QString &work,
+                                CommandLineRight right)
 {
     if (!ReadSettingsRow(con).loginRequired())
         return {};
+    const bool admin = right == CommandLineRight::Administrator;
     if (login.user.isEmpty())
-        return u"Az adatbázis belépést kér: a %1 adja meg egy rendszergazda nevét (--user NÉV), "
-               "a jelszavát a program a standard bemenetről olvassa."_s.arg(work);
+        return u"Az adatbázis belépést kér: a %1 adja meg egy %2 nevét (--user NÉV), "
+               "a jelszavát a program a standard bemenetről olvassa."_s.arg(work, admin ? u"rendszergazda"_s
+                                                                                        : u"felhasználó"_s);
     const QString password = login.password ? login.password() : QString();
     const auto user = CheckCredentials(con, ReadLoginRows(con), login.user, password);
     if (!user)
         return u"Érvénytelen felhasználó, vagy jelszó"_s;
-    if (!user->adminRight)
+    if (admin && !user->adminRight)
         return u"A %1 rendszergazdai jog kell, %2 nem rendszergazda."_s.arg(work, login.user);
     return {};
+}
+
+int RunOnProfileDatabase(const QString &settingsPath, const QString &profileNumber, const BackupLogin &login,
+                         const QString &work, CommandLineRight right, QTextStream &messages,
+                         const std::function<int(Connection &con)> &run)
+{
+    const std::optional<ConnectionProfile> profile = FindCommandLineProfile(settingsPath, profileNumber, messages);
+    if (!profile)
+        return BackupRefused;
+    try {
+        Connection con(ProfileConnectionParams(*profile));
+        con.open();
+        const QString refused = CommandLineLoginProblem(con, login, work, right);
+        if (!refused.isEmpty()) {
+            messages << refused << Qt::endl;
+            return BackupNotAllowed;
+        }
+        const int exitCode = run(con);
+        con.close();
+        return exitCode;
+    } catch (const DbError &error) {
+        messages << u"Hiba: "_s << error.message() << Qt::endl;
+        return BackupFailed;
+    }
 }

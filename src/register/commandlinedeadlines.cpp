@@ -39,26 +39,15 @@ int RunCommandLineDeadlines(const QString &settingsPath, const QString &profileN
             return BackupRefused;
         }
     }
-    const std::optional<ConnectionProfile> profile = FindCommandLineProfile(settingsPath, profileNumber, messages);
-    if (!profile)
-        return BackupRefused;
-    try {
-        Connection con(ProfileConnectionParams(*profile));
-        con.open();
-        const QString refused = CommandLineLoginProblem(con, login, u"listához"_s);
-        if (!refused.isEmpty()) {
-            messages << refused << Qt::endl;
-            return BackupNotAllowed;
-        }
-        const QList<DeadlineRow> rows = Deadlines(con).dueBefore(dayCount);
-        for (const DeadlineRow &row : rows) {
-            out << TabSeparatedField(row.number) << u'\t' << row.deadline.toString(u"yyyy-MM-dd"_s) << u'\t'
-                << TabSeparatedField(row.responsible) << u'\t' << TabSeparatedField(row.subject) << u'\n';
-        }
-        out.flush();
-    } catch (const DbError &error) {
-        messages << u"Hiba: "_s << error.message() << Qt::endl;
-        return BackupFailed;
-    }
-    return BackupWritten;
+    return RunOnProfileDatabase(settingsPath, profileNumber, login, u"listához"_s, CommandLineRight::Administrator,
+                                messages, [&](Connection &con) {
+                                    for (const DeadlineRow &row : Deadlines(con).dueBefore(dayCount)) {
+                                        out << TabSeparatedField(row.number) << u'\t'
+                                            << row.deadline.toString(u"yyyy-MM-dd"_s) << u'\t'
+                                            << TabSeparatedField(row.responsible) << u'\t'
+                                            << TabSeparatedField(row.subject) << u'\n';
+                                    }
+                                    out.flush();
+                                    return int(BackupWritten);
+                                });
 }

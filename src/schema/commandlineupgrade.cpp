@@ -17,29 +17,17 @@ using namespace Qt::StringLiterals;
 int RunCommandLineUpgrade(const QString &settingsPath, const QString &profileNumber, const BackupLogin &login,
                           QTextStream &messages)
 {
-    const std::optional<ConnectionProfile> profile = FindCommandLineProfile(settingsPath, profileNumber, messages);
-    if (!profile)
-        return BackupRefused;
-    try {
-        Connection con(ProfileConnectionParams(*profile));
-        con.open();
-        const QString refused = CommandLineLoginProblem(con, login, u"bővítéshez"_s);
-        if (!refused.isEmpty()) {
-            messages << refused << Qt::endl;
-            return BackupNotAllowed;
-        }
-        const UpgradeResult result = UpgradeDatabase(con);
-        if (!result.ok) {
-            messages << result.error << Qt::endl;
-            return BackupFailed;
-        }
-        if (result.added.isEmpty())
-            messages << u"Az adatbázis már bővített, nem változott semmi."_s << Qt::endl;
-        for (const QString &name : result.added)
-            messages << u"Hozzáadva: "_s << name << Qt::endl;
-    } catch (const DbError &error) {
-        messages << u"Hiba: "_s << error.message() << Qt::endl;
-        return BackupFailed;
-    }
-    return BackupWritten;
+    return RunOnProfileDatabase(settingsPath, profileNumber, login, u"bővítéshez"_s, CommandLineRight::Administrator,
+                                messages, [&messages](Connection &con) {
+                                    const UpgradeResult result = UpgradeDatabase(con);
+                                    if (!result.ok) {
+                                        messages << result.error << Qt::endl;
+                                        return int(BackupFailed);
+                                    }
+                                    if (result.added.isEmpty())
+                                        messages << u"Az adatbázis már bővített, nem változott semmi."_s << Qt::endl;
+                                    for (const QString &name : result.added)
+                                        messages << u"Hozzáadva: "_s << name << Qt::endl;
+                                    return int(BackupWritten);
+                                });
 }

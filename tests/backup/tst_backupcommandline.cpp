@@ -1,4 +1,5 @@
 #include "backupsample.h"
+#include "commandlineprogram.h"
 #include "common/version.h"
 #include "config/conprofile.h"
 #include "config/inifile.h"
@@ -14,64 +15,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The built program with a settings file of its own and no window system at all: a run that
-// needed one would fail.
-// fileSizeLimit >= 0: the program runs on a disk that takes no file larger than that. `input` is
-// its standard input, which ends there.
-ProgramRun runProgram(const QString &configHome, const QStringList &arguments, qint64 fileSizeLimit = -1,
-                      const QByteArray &input = {})
-{
-    QProcess program;
-    if (fileSizeLimit >= 0)
-        program.setChildProcessModifier([fileSizeLimit] { FileSizeLimit::applyInChild(fileSizeLimit); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    env.remove(u"DISPLAY"_s);
-    env.remove(u"WAYLAND_DISPLAY"_s);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ORVANTH_PROGRAM), arguments);
-    ProgramRun run;
-    if (!program.waitForStarted())
-        return run;
-    program.write(input);
-    program.closeWriteChannel();
-    if (!program.waitForFinished(60000))
-        return run;
-    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return run;
-}
-
-// A settings file in `home` whose ConStr2 reaches the database and ConStr3 names a port where
-// nothing listens.
-void writeProfiles(const QTemporaryDir &home, const TestDatabase &db)
-{
-    const ConnectionParams params = db.params();
-    ConnectionProfile reachable{params.database, params.host,     QString::number(params.port),
-                                params.user,     params.password, u"Teszt"_s};
-    ConnectionProfile unreachable = reachable;
-    unreachable.port = ClosedPort();
-    QVERIFY(QDir(home.path()).mkpath(u"OrvantH"_s));
-    IniFile ini(home.filePath(u"OrvantH/OrvantH.ini"_s));
-    ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(2),
-                    EncodeConStr(reachable.toText(true)));
-    ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(3),
-                    EncodeConStr(unreachable.toText(true)));
-}
-
-} // namespace
 
 class TestBackupCommandLine : public QObject
 {
@@ -105,9 +48,9 @@ void TestBackupCommandLine::versionAndHelp()
     QFETCH(QString, option);
     QFETCH(QString, shown);
     QTemporaryDir home;
-    const ProgramRun run = runProgram(home.path(), {option});
+    const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), {option});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains(shown), qPrintable(run.out + run.err));
+    QVERIFY2(QString::fromLocal8Bit(run.out).contains(shown), qPrintable(QString::fromLocal8Bit(run.out) + run.err));
 }
 
 void TestBackupCommandLine::unknownOption_data()
@@ -124,7 +67,7 @@ void TestBackupCommandLine::unknownOption()
 {
     QFETCH(QStringList, arguments);
     QTemporaryDir home;
-    const ProgramRun run = runProgram(home.path(), arguments);
+    const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(u"--backup <N>"_s) && run.err.contains(arguments.last().mid(arguments.last().lastIndexOf(u'-') + 1)),
              qPrintable(run.err));
@@ -155,10 +98,10 @@ void TestBackupCommandLine::backupExitCodes()
     QFETCH(QString, reason);
     TestDatabase db;
     QTemporaryDir home;
-    writeProfiles(home, db);
+    WriteCommandLineProfiles(home.path(), db, ClosedPort());
     QTemporaryDir out;
 
-    const ProgramRun run = runProgram(home.path(), {u"--backup"_s, number, out.filePath(file)});
+    const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), {u"--backup"_s, number, out.filePath(file)});
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     const QStringList written = FolderEntries(out.path());
@@ -231,11 +174,10 @@ void TestBackupCommandLine::loginRequired()
                           "(2, 'ugyintezo', MD5('\xFCgyint\xE9z\xF5'), 'N'),"
                           "(3, 'jelszotlan', NULL, 'I');"));
     QTemporaryDir home;
-    writeProfiles(home, db);
+    WriteCommandLineProfiles(home.path(), db, ClosedPort());
     QTemporaryDir out;
 
-    const ProgramRun run = runProgram(
-        home.path(), QStringList{u"--backup"_s, u"2"_s, out.filePath(u"mentes.sql"_s)} + user, -1, input);
+    const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), QStringList{u"--backup"_s, u"2"_s, out.filePath(u"mentes.sql"_s)} + user, input);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(FolderEntries(out.path()), exitCode == 0 ? QStringList{u"mentes.sql"_s} : QStringList());
@@ -265,11 +207,11 @@ void TestBackupCommandLine::backupOnFullDisk()
         FillSample(con);
     }
     QTemporaryDir home;
-    writeProfiles(home, db);
+    WriteCommandLineProfiles(home.path(), db, ClosedPort());
     QTemporaryDir out;
     const QString path = out.filePath(file);
     // The size of the backup as an empty disk takes it.
-    const ProgramRun first = runProgram(home.path(), {u"--backup"_s, u"2"_s, path});
+    const ProgramRun first = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), {u"--backup"_s, u"2"_s, path});
     QVERIFY2(first.exitCode == 0, qPrintable(first.err));
     const qint64 size = QFileInfo(path).size();
     QVERIFY(size > 1000);
@@ -277,7 +219,8 @@ void TestBackupCommandLine::backupOnFullDisk()
     WriteTestFile(path, older);
 
     const ProgramRun run =
-        runProgram(home.path(), {u"--backup"_s, u"2"_s, path}, lastByte ? size - 1 : size / 2);
+        RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), {u"--backup"_s, u"2"_s, path}, {},
+                              lastByte ? size - 1 : size / 2);
     QVERIFY2(run.exitCode == 1, qPrintable(run.err));
     QVERIFY2(run.err.contains(u"Hiba: Az állomány nem írható: "_s), qPrintable(run.err));
     QVERIFY2(!run.err.contains(u"A mentés elkészült"_s), qPrintable(run.err));

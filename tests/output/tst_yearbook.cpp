@@ -1,5 +1,6 @@
 #include "app/setup.h"
 #include "backupsample.h"
+#include "commandlineprogram.h"
 #include "common/sqltext.h"
 #include "config/conprofile.h"
 #include "config/inifile.h"
@@ -57,34 +58,6 @@ QString ToolOutput(const QString &tool, const QStringList &arguments)
 {
     const ToolRun run = RunTool(tool, arguments);
     return run.exitCode == 0 ? QString::fromUtf8(run.out) : QString();
-}
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QString err;
-};
-
-// The built program with a settings file of its own and no window system.
-ProgramRun RunProgram(const QString &configHome, const QStringList &arguments)
-{
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    env.remove(u"DISPLAY"_s);
-    env.remove(u"WAYLAND_DISPLAY"_s);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ORVANTH_PROGRAM), arguments);
-    ProgramRun run;
-    if (!program.waitForStarted())
-        return run;
-    program.closeWriteChannel();
-    if (!program.waitForFinished(120000))
-        return run;
-    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return run;
 }
 
 } // namespace
@@ -244,22 +217,10 @@ void TestYearBook::commandLine()
     m_connection->exec(loginAsked ? u"UPDATE beallit SET vanbelep = 'I';"_s
                                   : u"UPDATE beallit SET vanbelep = 'N';"_s);
     QTemporaryDir home;
-    const ConnectionParams params = m_db->params();
-    ConnectionProfile reachable{params.database, params.host,     QString::number(params.port),
-                                params.user,     params.password, u"Teszt"_s};
-    ConnectionProfile unreachable = reachable;
-    unreachable.port = ClosedPort();
-    QVERIFY(QDir(home.path()).mkpath(u"OrvantH"_s));
-    {
-        IniFile ini(home.filePath(u"OrvantH/OrvantH.ini"_s));
-        ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(2),
-                        EncodeConStr(reachable.toText(true)));
-        ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(3),
-                        EncodeConStr(unreachable.toText(true)));
-    }
+    WriteCommandLineProfiles(home.path(), *m_db, ClosedPort());
     const QString file = home.filePath(arguments.last());
     arguments.last() = file;
-    const ProgramRun run = RunProgram(home.path(), QStringList{u"--book"_s} + arguments);
+    const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), QStringList{u"--book"_s} + arguments);
     m_connection->exec(u"UPDATE beallit SET vanbelep = 'N';"_s);
     QVERIFY2(run.exitCode == exitCode, qPrintable(u"exit %1: "_s.arg(run.exitCode) + run.err));
     if (exitCode == 0) {

@@ -1,4 +1,5 @@
 #include "backupsample.h"
+#include "commandlineprogram.h"
 #include "config/conprofile.h"
 #include "config/inifile.h"
 #include "db/connection.h"
@@ -53,51 +54,6 @@ QList<int> ids(const QList<DeadlineRow> &rows)
     for (const DeadlineRow &row : rows)
         list.append(row.id);
     return list;
-}
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-// The built program with a settings file of its own in `configHome` and no window system.
-ProgramRun runProgram(const QString &configHome, const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    env.remove(u"DISPLAY"_s);
-    env.remove(u"WAYLAND_DISPLAY"_s);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ORVANTH_PROGRAM), arguments);
-    ProgramRun run;
-    if (!program.waitForStarted())
-        return run;
-    program.write(input);
-    program.closeWriteChannel();
-    if (!program.waitForFinished(60000))
-        return run;
-    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = program.readAllStandardOutput();
-    run.err = QString::fromUtf8(program.readAllStandardError());
-    return run;
-}
-
-// ConStr2 reaches `db`, ConStr3 names a port where nothing listens.
-void writeProfiles(const QTemporaryDir &home, const TestDatabase &db)
-{
-    const ConnectionParams params = db.params();
-    ConnectionProfile reachable{params.database, params.host,     QString::number(params.port),
-                                params.user,     params.password, u"Teszt"_s};
-    ConnectionProfile unreachable = reachable;
-    unreachable.port = ClosedPort();
-    QVERIFY(QDir(home.path()).mkpath(u"OrvantH"_s));
-    IniFile ini(home.filePath(u"OrvantH/OrvantH.ini"_s));
-    ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(2), EncodeConStr(reachable.toText(true)));
-    ini.writeString(ConnectionProfileSection(), ConnectionProfileKey(3), EncodeConStr(unreachable.toText(true)));
 }
 
 } // namespace
@@ -241,7 +197,7 @@ void TestDeadlines::commandLineOutput()
     con.open();
     const QDate today = Deadlines(con).serverToday();
     QTemporaryDir home;
-    writeProfiles(home, db);
+    WriteCommandLineProfiles(home.path(), db, ClosedPort());
 
     const QByteArray overdueLine = "7/2026. (III. 15.)\t" + today.addDays(-1).toString(u"yyyy-MM-dd"_s).toUtf8() +
                                    "\tPolgármester Jegyző\tÚt felújítás\n";
@@ -253,7 +209,7 @@ void TestDeadlines::commandLineOutput()
         QByteArray expected;
     } runs[] = {{{}, overdueLine}, {{u"3"_s}, overdueLine}, {{u"4"_s}, overdueLine + soonLine}};
     for (const auto &r : runs) {
-        const ProgramRun run = runProgram(home.path(), QStringList{u"--deadlines"_s, u"2"_s} + r.days);
+        const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), QStringList{u"--deadlines"_s, u"2"_s} + r.days);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out, r.expected);
     }
@@ -306,8 +262,8 @@ void TestDeadlines::commandLineExitCodes()
                           "UPDATE beallit SET vanbelep = '" +
                           vanbelep + "';"));
     QTemporaryDir home;
-    writeProfiles(home, db);
-    const ProgramRun run = runProgram(home.path(), arguments, input);
+    WriteCommandLineProfiles(home.path(), db, ClosedPort());
+    const ProgramRun run = RunCommandLineProgram(QStringLiteral(ORVANTH_PROGRAM), home.path(), arguments, input);
     QVERIFY2(run.exitCode == exitCode, qPrintable(u"%1: %2"_s.arg(run.exitCode).arg(run.err)));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     // Nothing is due in an empty register; a refusal lists nothing either.

@@ -5,6 +5,7 @@
 #include "gui/formgeometry.h"
 #include "gui/texteditors.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -225,6 +226,13 @@ QLayout *Tfrm_Szerkeszt::buildButtons()
         if (m_notesHandler)
             m_notesHandler();
     });
+    // Ctrl+J as in "Határidők"; an action of the window, so it wins over the text's own keys.
+    m_notesAction = new QAction(u"Végrehajtás..."_s, this);
+    m_notesAction->setObjectName(u"aVegrehajtas"_s);
+    m_notesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    m_notesAction->setEnabled(false);
+    addAction(m_notesAction);
+    connect(m_notesAction, &QAction::triggered, m_notesButton, &QPushButton::click);
     auto buttons = new QHBoxLayout;
     buttons->addWidget(m_notesButton);
     buttons->addStretch(1);
@@ -273,6 +281,7 @@ void Tfrm_Szerkeszt::setNotesHandler(std::function<void()> handler)
 {
     m_notesHandler = std::move(handler);
     m_notesButton->setVisible(bool(m_notesHandler));
+    m_notesAction->setEnabled(bool(m_notesHandler));
 }
 
 void Tfrm_Szerkeszt::setHeading(const QString &committeeName)

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -80,6 +81,7 @@ private:
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_notesButton = nullptr;
+    QAction *m_notesAction = nullptr;
 
     std::function<bool()> m_okHandler;
     std::function<void()> m_notesHandler;

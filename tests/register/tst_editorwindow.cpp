@@ -3,6 +3,7 @@
 #include "db/dbroutines.h"
 #include "editorfields.h"
 #include "gui/messagebox.h"
+#include "gui/windowshortcuts.h"
 #include "modaldialogs.h"
 #include "register/editcollision.h"
 #include "register/executionnotes.h"
@@ -332,9 +333,12 @@ void TestEditorWindow::executionNotesFromTheEditor_data()
     QTest::addColumn<bool>("upgraded");
     QTest::addColumn<int>("recordId"); // -1: a new record
     QTest::addColumn<bool>("buttonShown");
-    QTest::newRow("stored record, upgraded") << true << 77 << true;
-    QTest::newRow("new record: no notes yet") << true << -1 << false;
-    QTest::newRow("not upgraded") << false << 77 << false;
+    QTest::addColumn<QString>("press"); // button: Enter on the button; else Ctrl+J in that field
+    QTest::newRow("stored record, upgraded") << true << 77 << true << u"button"_s;
+    QTest::newRow("Ctrl+J in the text") << true << 77 << true << u"text"_s;
+    QTest::newRow("Ctrl+J in the date") << true << 77 << true << u"date"_s;
+    QTest::newRow("new record: no notes yet") << true << -1 << false << u"button"_s;
+    QTest::newRow("not upgraded") << false << 77 << false << u"button"_s;
 }
 
 void TestEditorWindow::executionNotesFromTheEditor()
@@ -342,6 +346,10 @@ void TestEditorWindow::executionNotesFromTheEditor()
     QFETCH(bool, upgraded);
     QFETCH(int, recordId);
     QFETCH(bool, buttonShown);
+    QFETCH(QString, press);
+    // As in the program: the window's shortcuts come before the fields' own keys.
+    WindowShortcutsFirst shortcutsFirst;
+    qApp->installEventFilter(&shortcutsFirst);
     if (upgraded) {
         const UpgradeResult result = UpgradeDatabase(*m_con);
         QVERIFY2(result.ok, qPrintable(result.error));
@@ -366,9 +374,17 @@ void TestEditorWindow::executionNotesFromTheEditor()
             QTest::keyClicks(text, u"Teljesitve"_s);
             QTest::keyClick(text, Qt::Key_Return);
         });
-        // Tabbed to and pressed with Enter, as any button of the editor.
-        button->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(button, Qt::Key_Return);
+        if (press == u"button") {
+            // Tabbed to and pressed with Enter, as any button of the editor.
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            return;
+        }
+        QWidget *field = press == u"text" ? static_cast<QWidget *>(f->findChild<QsciScintilla *>())
+                                          : f->findChild<QWidget *>(u"MaskEdit1"_s);
+        QVERIFY(field);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
     });
     QCOMPARE(shown, buttonShown);
     if (!buttonShown)

@@ -175,7 +175,10 @@ SaveResult RevertChange(Connection &con, const ChangeRow &change, const QString 
 QString PeriodChangesSql(QDate from, QDate to, bool deletionsOnly)
 {
     return u"SELECT n.mikor AS mikor, n.iktato AS iktato, "
-           "(SELECT CONCAT(k.ev, '/', k.az) FROM iktato k WHERE k.iktato = n.iktato) AS szam, "
+           // As the record's own history names it: "Pénzügyi Bizottság 4/2024"; several
+           // committees number from 1 each year.
+           "(SELECT CONCAT_WS(' ', c.csoport_nev, CONCAT(k.az, '/', k.ev)) FROM iktato k "
+           "LEFT JOIN csoport c ON c.csoport = k.csoport WHERE k.iktato = n.iktato) AS szam, "
            "n.muvelet AS muvelet, n.mezo AS mezo, n.regi AS regi, n.uj AS uj, n.kliens AS kliens, "
            "COALESCE(NULLIF(f.felhasznalo_nev, ''), f.felhasznalo) AS felhasznalo "
            "FROM iktato_naplo n LEFT JOIN felhasznalo f ON f.felhkod = n.felhkod\n"

@@ -151,6 +151,10 @@ void TestHistoryWindows::periodListsDeletionAndBringsItBack()
     QCOMPARE(boxes.unanswered(), 0);
     QCOMPARE(QueryText(reg.con, u"SELECT CONCAT(az, ' ', targy) FROM iktato WHERE iktato = %1"_s.arg(reg.id), {}),
              u"4 Második"_s);
+    // Brought back, its rows name it with its committee: each committee numbers from 1.
+    const ResultSet listed = reg.con.query(PeriodChangesSql(QDate::currentDate(), QDate::currentDate(), false));
+    QVERIFY(listed.rowCount() > 0);
+    QCOMPARE(listed.text(0, 2), u"B 4/2024"_s);
 }
 
 QTEST_MAIN(TestHistoryWindows)

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,8 @@ Dlg_Vegrehajtas::Dlg_Vegrehajtas(Connection &con, int recordId, const QString &h
     column->addLayout(form);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The program's own word, as on every other window (Qt's translation says "Mégse").
+    buttons->button(QDialogButtonBox::Cancel)->setText(u"Mégsem"_s);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

@@ -25,6 +25,8 @@ client=(mariadb --no-defaults --socket="$server/mysqld.sock" -uroot)
 "$build/bench/bench-output" --port "$port" --socket "$server/mysqld.sock" --database bench
 "$build/bench/bench-sqlconsole" --port "$port" --socket "$server/mysqld.sock" --database bench
 "$build/bench/bench-backup" --port "$port" --socket "$server/mysqld.sock" --database bench --schema "$root/sql/schema.sql"
+# The deadline lists read open records through the index that `orvanth --upgrade` adds.
+"${client[@]}" bench -e "CREATE INDEX ix_iktato_statusz_hatid ON iktato (statusz, dat_hatid)"
 "$build/bench/bench-deadlines" --port "$port" --socket "$server/mysqld.sock" --database bench
 # The year's book of 1,000 resolutions, in a register of its own.
 "${client[@]}" -e "CREATE DATABASE yearbook DEFAULT CHARACTER SET latin2 COLLATE latin2_hungarian_ci;"

@@ -351,6 +351,18 @@ void TestDeadlinesWindow::openingReadsAgainBehindTheRowsAtHand()
     QCOMPARE(window->currentId(), 1);
     QCOMPARE(window->grid()->currentIndex().row(), 1);
     QCOMPARE(window->headingLabel()->text(), u"Határidők  "_s);
+
+    // Rows read again while the clerk searches: the search holds on the fresh rows.
+    window->searchEdit()->setText(u"lejárt"_s);
+    QCOMPARE(ids(window), QStringList{u"1/2026. (I. 5.)"_s});
+    keeper.refresh(Days);
+    QTRY_COMPARE(window->freshness(), Freshness::Fresh);
+    QCOMPARE(ids(window), QStringList{u"1/2026. (I. 5.)"_s});
+    QCOMPARE(window->listTabs()->tabText(0), u"Lejárt (2)"_s);
+    // The other tabs show the rows read with them.
+    window->searchEdit()->clear();
+    window->listTabs()->setCurrentIndex(int(DeadlineList::DueSoon));
+    QCOMPARE(ids(window), QStringList{u"2/2026. (I. 5.)"_s});
     window->reject();
     QTRY_VERIFY(!keeper.isReading());
     QCOMPARE(boxes.texts(), QStringList());

@@ -14,6 +14,7 @@
 #include "output/printing.h"
 #include "register/attachments.h"
 #include "register/deadlines.h"
+#include "register/deadlineskeeper.h"
 #include "register/flowtabbar.h"
 #include "register/frm_hataridok.h"
 #include "register/perioddialogs.h"
@@ -29,18 +30,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace mainregister {
 const QString NoFileText = u"Nincs file kiválasztva"_s;
+
+// The deadlines window's settings as they are now (the settings dialog may have changed them).
+DeadlinesKeeper::Options deadlineOptions(Connection &connection)
+{
+    const auto exportRows = [](Query &rows, QWidget *window) {
+        OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, window);
+    };
+    const auto print = [&connection, exportRows](Query &rows, const QString &caption, QWidget *window) {
+        PrintListRows(connection, rows, u"Határidők: "_s + caption,
+                      PrintSettings{Beall.workstation.printer, [exportRows, window](Query &q) { exportRows(q, window); }},
+                      window);
+    };
+    return {Beall.workstation.deadlineDays, Beall.documentStore, Beall.workstation.fontSize, {print, exportRows}};
 }
+} // namespace mainregister
 
 const QString MainRegister::RegisterExportFileName = u"Iktato.csv"_s;
 
 MainRegister::MainRegister(Tfrm_Main &window, Connection &connection)
-    : QObject(&window), m_window(window), m_connection(connection), m_view(new RegisterView(&connection))
+    : QObject(&window), m_window(window), m_connection(connection), m_view(new RegisterView(&connection)),
+      m_deadlines(new DeadlinesKeeper(connection, &window, this))
 {
+    connect(m_deadlines, &DeadlinesKeeper::countsRead, this, &MainRegister::showDeadlineCounts);
+    // The counts are a convenience: a failed read leaves the panel empty, the register works.
+    connect(m_deadlines, &DeadlinesKeeper::readFailed, this,
+            [this] { m_window.statusPanels().setText(StatusPanel::Deadlines, QString()); });
     // The search panel of the header row: the search box, then the two-line filter label.
     auto panel = new QWidget;
     auto layout = new QHBoxLayout(panel);
@@ -98,7 +119,10 @@ void MainRegister::bindActions()
     });
     InstallHistoryActions(&m_window, m_window.gridPopup(), m_connection,
                           {[this] { return m_view->currentId(); }, [this] { return m_view->panelHeader()->text(); },
-                           [] { return Beall.documentStore; }, [this](qint64 id) { m_view->refreshAndLocate(id); }});
+                           [] { return Beall.documentStore; }, [this](qint64 id) {
+                              m_view->refreshAndLocate(id);
+                              updateDeadlineCounts();
+                          }});
     AttachWriterLine(*m_view, m_connection);
 }
 
@@ -106,39 +130,30 @@ void MainRegister::start()
 {
     m_view->start();
     updateDeadlineCounts();
+    // The window is built while the clerk looks at the register, so that F4 only shows it.
+    QTimer::singleShot(0, this, [this] { m_deadlines->prepare(mainregister::deadlineOptions(m_connection)); });
 }
 
 void MainRegister::updateDeadlineCounts()
 {
-    QString text;
-    try {
-        const int days = Beall.workstation.deadlineDays;
-        const DeadlineCounts counts = Deadlines(m_connection).counts(days);
-        text = u"Lejárt: %1 | %2 napon belül: %3 | Figyelmeztetés: %4"_s.arg(counts.overdue)
-                   .arg(days)
-                   .arg(counts.dueSoon)
-                   .arg(counts.remindersDue);
-    } catch (const DbError &) {
-        // The counts are a convenience: a failed read leaves the panel empty, the register works.
-    }
-    m_window.statusPanels().setText(StatusPanel::Deadlines, text);
+    m_deadlines->refresh(Beall.workstation.deadlineDays);
+}
+
+void MainRegister::showDeadlineCounts(const DeadlineCounts &counts, int days)
+{
+    m_window.statusPanels().setText(StatusPanel::Deadlines, u"Lejárt: %1 | %2 napon belül: %3 | Figyelmeztetés: %4"_s
+                                                                .arg(counts.overdue)
+                                                                .arg(days)
+                                                                .arg(counts.dueSoon)
+                                                                .arg(counts.remindersDue));
 }
 
 void MainRegister::openDeadlines()
 {
     const qint64 current = m_view->currentId();
-    const auto exportRows = [](Query &rows, QWidget *owner) {
-        OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, owner);
-    };
-    const auto print = [this, exportRows](Query &rows, const QString &caption, QWidget *owner) {
-        PrintListRows(m_connection, rows, u"Határidők: "_s + caption,
-                      PrintSettings{Beall.workstation.printer, [exportRows, owner](Query &q) { exportRows(q, owner); }},
-                      owner);
-    };
-    OpenDeadlinesWindow(m_connection, Beall.workstation.deadlineDays, Beall.documentStore, {print, exportRows},
-                        Beall.workstation.fontSize, &m_window);
+    // Closing the window reads its lists, and so the counts, again.
+    m_deadlines->open(mainregister::deadlineOptions(m_connection));
     m_view->refreshAndLocate(current);
-    updateDeadlineCounts();
 }
 
 void MainRegister::onRecordChanged(const QString &position, const QString &file1, const QString &file2,
@@ -152,7 +167,7 @@ void MainRegister::onRecordChanged(const QString &position, const QString &file1
                          a.action(MainAction::ViewFile3)};
     for (int i = 0; i < 3; ++i) {
         panels.setText(StatusPanels::attachment(i + 1), files[i]);
-        views[i]->setText(files[i].isEmpty() ? NoFileText : files[i]);
+        views[i]->setText(files[i].isEmpty() ? mainregister::NoFileText : files[i]);
     }
 }
 
@@ -190,6 +205,7 @@ void MainRegister::newResolution()
     const int saved = NewResolution(m_connection, committee, date, Beall.documentStore,
                                     Beall.workstation.fontSize, &m_window);
     m_view->refreshAndLocate(saved);
+    updateDeadlineCounts();
 }
 
 void MainRegister::editResolution()
@@ -217,8 +233,10 @@ void MainRegister::changeStatus()
 
 void MainRegister::deleteResolution()
 {
-    if (DeleteResolution(m_connection, int(m_view->currentId()), &m_window))
+    if (DeleteResolution(m_connection, int(m_view->currentId()), &m_window)) {
         m_view->reopen();
+        updateDeadlineCounts();
+    }
 }
 
 void MainRegister::viewAttachment(int slot)

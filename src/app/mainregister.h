@@ -5,9 +5,11 @@
 #include <functional>
 
 class Connection;
+class DeadlinesKeeper;
 class Query;
 class RegisterView;
 class Tfrm_Main;
+struct DeadlineCounts;
 
 // The register inside the main window: puts the register view into the frame and binds the
 // actions that work on it (refresh, period filter, resolution panel, new, edit, status,
@@ -40,11 +42,13 @@ public:
     void printResolution();
     // PrintList: the list report of the register as it is filtered, searched and sorted.
     void printList();
-    // Deadlines: the "Határidők" window; the register and the status bar's counts are read
-    // again when it closes.
+    // Deadlines: the "Határidők" window, on the lists read ahead; the register and the lists
+    // are read again when it closes.
     void openDeadlines();
-    // The status bar's counts of overdue and near deadlines and reminders due, from the server.
+    // Reads the lists of "Határidők" again in the background; the status bar's counts of overdue
+    // and near deadlines and reminders due are their lengths.
     void updateDeadlineCounts();
+    DeadlinesKeeper &deadlines() const { return *m_deadlines; }
 
     // Where the print choice's "Excelbe (CSV)" opens the export window on the report's query: the
     // export window with its default file name unless a test puts something else here. Without
@@ -59,10 +63,12 @@ private:
     void periodFilterOn();
     void periodFilterOff();
     QString currentText(const QString &field) const;
+    void showDeadlineCounts(const DeadlineCounts &counts, int days);
 
     Tfrm_Main &m_window;
     Connection &m_connection;
     RegisterView *m_view;
+    DeadlinesKeeper *m_deadlines;
     QDate m_lastEntryDate = QDate::currentDate();
     ExportWindowOpener m_openExportWindow;
 };

@@ -229,6 +229,12 @@ void ListWindow::open()
     m_query->open();
 }
 
+void ListWindow::showRows(ResultSet rows, int row)
+{
+    ReplaceWhere(m_query->sql(), m_config.baseCondition);
+    m_query->assign(std::move(rows), row);
+}
+
 void ListWindow::reread()
 {
     m_query->refresh();

@@ -118,6 +118,9 @@ public:
     void setStatement(const QStringList &sql, const QString &baseCondition);
     // Opens the query with the base condition (no search).
     void open();
+    // Shows rows read elsewhere (ahead of time, or on another connection) as the base
+    // condition's rows, `row` current; nothing is read.
+    void showRows(ResultSet rows, int row);
     // Runs the query again; stays on the same row number.
     void reread();
     bool isEmpty() const;

@@ -14,6 +14,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -131,10 +132,7 @@ Tfrm_Hataridok::Tfrm_Hataridok(Connection &connection, int days, const QString &
         if (m_outputs.exportRows)
             m_outputs.exportRows(*query(), this);
     });
-    m_printAction->setVisible(bool(m_outputs.print));
-    m_printAction->setEnabled(bool(m_outputs.print));
-    m_exportAction->setVisible(bool(m_outputs.exportRows));
-    m_exportAction->setEnabled(bool(m_outputs.exportRows));
+    setOutputs(m_documentStore, m_outputs);
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(u"listTabs"_s);
@@ -144,13 +142,31 @@ Tfrm_Hataridok::Tfrm_Hataridok(Connection &connection, int days, const QString &
     // Below the tool bar and the heading, above the grid.
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->insertWidget(column->indexOf(grid()), m_tabs);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        try {
-            showList(DeadlineList(index));
-        } catch (...) {
-            ShowCurrentException(this);
-        }
-    });
+    connect(m_tabs, &QTabBar::currentChanged, this, &Tfrm_Hataridok::onTabChanged);
+}
+
+void Tfrm_Hataridok::setOutputs(const QString &documentStore, Outputs outputs)
+{
+    m_documentStore = documentStore;
+    m_outputs = std::move(outputs);
+    m_printAction->setVisible(bool(m_outputs.print));
+    m_printAction->setEnabled(bool(m_outputs.print));
+    m_exportAction->setVisible(bool(m_outputs.exportRows));
+    m_exportAction->setEnabled(bool(m_outputs.exportRows));
+}
+
+void Tfrm_Hataridok::onTabChanged(int index)
+{
+    try {
+        const auto list = DeadlineList(index);
+        // Rows read ahead are shown as they are; without them the list is read now.
+        if (m_lists.holds(list))
+            showTakenRows(list, false);
+        else
+            showList(list);
+    } catch (...) {
+        ShowCurrentException(this);
+    }
 }
 
 DeadlineList Tfrm_Hataridok::shownList() const
@@ -174,6 +190,63 @@ void Tfrm_Hataridok::showList(DeadlineList list, const DeadlineCounts &counts)
     setCaptions(counts);
 }
 
+void Tfrm_Hataridok::takeLists(DeadlineLists lists, std::optional<DeadlineList> list)
+{
+    m_lists = std::move(lists);
+    m_days = m_lists.days;
+    setCaptions(m_lists.counts);
+    if (list) {
+        // Opened anew: the whole list, as a newly made window shows it.
+        const QSignalBlocker quiet(searchEdit());
+        searchEdit()->clear();
+    }
+    const DeadlineList target = list.value_or(shownList());
+    const bool sameList = !list && query()->isOpen();
+    if (!sameList) {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(int(target));
+    }
+    if (sameList && !searchEdit()->text().isEmpty()) {
+        // The rows taken are the whole list: the search is run again on them instead.
+        const int id = currentId();
+        runSearch(searchEdit()->text());
+        if (id > 0)
+            locateId(id);
+        return;
+    }
+    showTakenRows(target, sameList);
+}
+
+void Tfrm_Hataridok::showTakenRows(DeadlineList list, bool keepPlace)
+{
+    ResultSet rows = m_lists.take(list);
+    int row = 0;
+    if (keepPlace) {
+        row = query()->recNo();
+        const int id = currentId();
+        const int found =
+            id > 0 ? Query::findRow(rows, rows.fieldIndex(frm_hataridok::IdField), id, Query::NoOptions) : -1;
+        if (found >= 0)
+            row = found;
+    }
+    // The statement stays for a search, a print and an export of the list.
+    const QStringList sql = DeadlineListStatement(list);
+    const QString condition = DeadlineListCondition(list, m_days);
+    if (config().sql != sql || config().baseCondition != condition)
+        setStatement(sql, condition);
+    showRows(std::move(rows), row);
+}
+
+void Tfrm_Hataridok::setFreshness(Freshness freshness)
+{
+    m_freshness = freshness;
+    switch (freshness) {
+    case Freshness::Fresh: headingLabel()->setText(config().heading); break;
+    case Freshness::Refreshing: headingLabel()->setText(u"Határidők (frissítés...)  "_s); break;
+    case Freshness::RefreshFailed: headingLabel()->setText(u"Határidők (nem sikerült frissíteni)  "_s); break;
+    }
+}
+
 void Tfrm_Hataridok::updateCaptions()
 {
     setCaptions(Deadlines(connection()).counts(m_days));
@@ -194,6 +267,7 @@ void Tfrm_Hataridok::afterChange(int id)
     if (!locateId(id) && !isEmpty())
         query()->setRecNo(qMin(row, query()->rowCount() - 1));
     updateCaptions();
+    emit recordChanged(id);
 }
 
 void Tfrm_Hataridok::onEditTriggered()
@@ -236,24 +310,11 @@ void Tfrm_Hataridok::onNotesTriggered()
     const int id = currentId();
     EditExecutionNotes(connection(), id,
                        currentValue(u"iktatoaz"_s).toString() + u"  "_s + currentValue(u"targy"_s).toString(), this);
+    emit recordChanged(id);
 }
 
 void Tfrm_Hataridok::showEvent(QShowEvent *event)
 {
     ListWindow::showEvent(event);
     grid()->setFocus();
-}
-
-void OpenDeadlinesWindow(Connection &con, int days, const QString &documentStore,
-                         const Tfrm_Hataridok::Outputs &outputs, int fontSize, QWidget *parent)
-{
-    Tfrm_Hataridok window(con, days, documentStore, outputs, parent);
-    window.setFontSize(fontSize);
-    const DeadlineCounts counts = Deadlines(con).counts(days);
-    // The counts that chose the list are the tabs' captions: no second count.
-    window.showList(counts.overdue > 0 || (counts.dueSoon == 0 && counts.remindersDue == 0) ? DeadlineList::Overdue
-                    : counts.dueSoon > 0                                                    ? DeadlineList::DueSoon
-                                                                                            : DeadlineList::RemindersDue,
-                    counts);
-    window.exec();
 }

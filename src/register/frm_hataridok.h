@@ -1,9 +1,11 @@
 #pragma once
 
+#include "deadlinelists.h"
 #include "deadlines.h"
 #include "gui/listwindow.h"
 
 #include <functional>
+#include <optional>
 
 class QTabBar;
 
@@ -32,15 +34,33 @@ public:
     void showList(DeadlineList list);
     // Shows the list with the tab captions from counts already read.
     void showList(DeadlineList list, const DeadlineCounts &counts);
+    // Takes the three lists read elsewhere and shows `list` from them, or, without one, the list
+    // shown, staying on its record (on its row number when the record left the list). A list
+    // searched in is searched again instead. Rows of the lists not shown are kept for their tabs.
+    void takeLists(DeadlineLists lists, std::optional<DeadlineList> list = std::nullopt);
+    // Says in the heading that the lists shown are being read again, or that reading them again
+    // failed: rows shown from an earlier reading are never taken for fresh without a word.
+    enum class Freshness { Fresh, Refreshing, RefreshFailed };
+    void setFreshness(Freshness freshness);
+    Freshness freshness() const { return m_freshness; }
+    int days() const { return m_days; }
+    void setDays(int days) { m_days = days; }
+    void setOutputs(const QString &documentStore, Outputs outputs);
     QAction *finishAction() const { return m_finishAction; }
     QAction *notesAction() const { return m_notesAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *exportAction() const { return m_exportAction; }
 
+signals:
+    // The window changed the record (edited, finished it, or noted on it).
+    void recordChanged(int id);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void onTabChanged(int index);
+    void showTakenRows(DeadlineList list, bool keepPlace);
     void updateCaptions();
     void setCaptions(const DeadlineCounts &counts);
     void afterChange(int id);
@@ -56,9 +76,6 @@ private:
     QAction *m_notesAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_exportAction = nullptr;
+    DeadlineLists m_lists; // the rows read ahead for the tabs not shown yet
+    Freshness m_freshness = Freshness::Fresh;
 };
-
-// Opens "Határidők" modally on the connection's register, starting with the first list that has
-// rows. `days` is the width of the due-soon list.
-void OpenDeadlinesWindow(Connection &con, int days, const QString &documentStore,
-                         const Tfrm_Hataridok::Outputs &outputs, int fontSize, QWidget *parent = nullptr);

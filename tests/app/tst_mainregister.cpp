@@ -12,6 +12,7 @@
 #include "gui/messagebox.h"
 #include "modaldialogs.h"
 #include "register/flowtabbar.h"
+#include "register/frm_hataridok.h"
 #include "register/frm_szerkeszt.h"
 #include "register/registermodel.h"
 #include "register/registerquery.h"
@@ -307,12 +308,13 @@ void TestMainRegister::sortMessageStaysUntilTheNextRecordChange()
     QCOMPARE(m_window->statusPanels().text(StatusPanel::Attachment2), u"terv.pdf"_s);
 }
 
-// After the start the status bar counts the overdue records; finishing one counts again; a click
-// on the counts and F4 open "Határidők" on the overdue list.
+// After the start the status bar counts the overdue records; a click on the counts and F4 open
+// "Határidők" on the overdue list; F3 there finishes the record, which leaves the list, and the
+// counts follow; so they do when the register sets the record open again.
 void TestMainRegister::deadlineCountsAndWindow()
 {
     QLabel *panel = m_window->statusPanels().label(StatusPanel::Deadlines);
-    QCOMPARE(panel->text(), u"Lejárt: 1 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
+    QTRY_COMPARE(panel->text(), u"Lejárt: 1 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
 
     QStringList shown;
     const auto listOf = [&shown](QWidget *dialog) {
@@ -326,19 +328,30 @@ void TestMainRegister::deadlineCountsAndWindow()
         QTest::mouseClick(panel, Qt::LeftButton);
         QVERIFY(clicked.verify());
     }
+    int rowsAfterFinish = -1;
     {
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        ModalAnswer pressed = AnswerModal(u"Határidők"_s, listOf);
+        MessageBoxRecorder boxes{true};
+        ModalAnswer pressed = AnswerModal(u"Határidők"_s, [&](QDialog *dialog) {
+            auto window = qobject_cast<Tfrm_Hataridok *>(dialog);
+            QVERIFY(window);
+            shown << QString::number(window->currentId());
+            window->finishAction()->trigger();
+            rowsAfterFinish = window->query()->rowCount();
+            window->reject();
+        });
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_F4);
         QVERIFY(pressed.verify());
     }
     QCOMPARE(shown, (QStringList{u"1"_s, u"1"_s}));
+    QCOMPARE(rowsAfterFinish, 0);
+    QTRY_COMPARE(panel->text(), u"Lejárt: 0 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
 
     QVERIFY(m_window->mainRegister()->view().registerQuery().locateId(1));
     MessageBoxRecorder boxes{true};
     m_window->actions().action(MainAction::Status)->trigger();
-    QCOMPARE(panel->text(), u"Lejárt: 0 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
+    QTRY_COMPARE(panel->text(), u"Lejárt: 1 | 14 napon belül: 0 | Figyelmeztetés: 0"_s);
 }
 
 void TestMainRegister::emptyRegisterSaysThereIsNothingToDo_data()

@@ -4,6 +4,7 @@
 #include "gui/messagebox.h"
 #include "gui/windowshortcuts.h"
 #include "modaldialogs.h"
+#include "register/deadlineskeeper.h"
 #include "register/dlg_vegrehajtas.h"
 #include "register/executionnotes.h"
 #include "register/frm_hataridok.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QBrush>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -41,6 +44,7 @@ private slots:
     void executionNotes();
     void finishTakesLastNote_data();
     void finishTakesLastNote();
+    void openingReadsAgainBehindTheRowsAtHand();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -309,6 +313,59 @@ void TestDeadlinesWindow::finishTakesLastNote()
     for (const ExecutionNote &note : ReadExecutionNotes(*m_con, 1))
         stored << note.text;
     QCOMPARE(stored, notesAfter);
+}
+
+// The window kept between openings shows the rows read ahead at once and says so until the rows
+// read again behind it are in: a record another workstation made overdue between two openings
+// appears, and the record the clerk is on stays current though its row moves.
+void TestDeadlinesWindow::openingReadsAgainBehindTheRowsAtHand()
+{
+    using Freshness = Tfrm_Hataridok::Freshness;
+    const ScopedDataFolder folder; // closing writes the window's bounds there
+    QVERIFY(QDir().mkpath(folder.dataFolder()));
+    MessageBoxRecorder boxes;
+    const auto ids = [](Tfrm_Hataridok *window) { return column(window->grid(), 0); };
+    DeadlinesKeeper keeper(*m_con, nullptr);
+    keeper.refresh(Days);
+    QTRY_VERIFY(!keeper.isReading());
+    Tfrm_Hataridok *window = keeper.present({Days, QString(), 0, {}});
+    QCOMPARE(window->shownList(), DeadlineList::Overdue);
+    QCOMPARE(window->freshness(), Freshness::Refreshing);
+    QTRY_COMPARE(window->freshness(), Freshness::Fresh);
+    QCOMPARE(ids(window), QStringList{u"1/2026. (I. 5.)"_s});
+    window->reject();
+    QVERIFY(keeper.isReading()); // closing reads the lists again for the next opening
+    QTRY_VERIFY(!keeper.isReading());
+
+    // Another workstation: record 3 falls overdue, before record 1 in the deadline order.
+    REQUIRE_SQL(m_db->client("UPDATE iktato SET dat_hatid = CURDATE() - INTERVAL 5 DAY WHERE iktato = 3"));
+    window = keeper.present({Days, QString(), 0, {}});
+    // At first the rows at hand, marked as being read again.
+    QCOMPARE(ids(window), QStringList{u"1/2026. (I. 5.)"_s});
+    QCOMPARE(window->freshness(), Freshness::Refreshing);
+    QVERIFY(window->headingLabel()->text().contains(u"frissítés"_s));
+    QCOMPARE(window->currentId(), 1);
+    QTRY_COMPARE(window->freshness(), Freshness::Fresh);
+    QCOMPARE(ids(window), (QStringList{u"3/2026. (I. 5.)"_s, u"1/2026. (I. 5.)"_s}));
+    QCOMPARE(window->listTabs()->tabText(0), u"Lejárt (2)"_s);
+    QCOMPARE(window->currentId(), 1);
+    QCOMPARE(window->grid()->currentIndex().row(), 1);
+    QCOMPARE(window->headingLabel()->text(), u"Határidők  "_s);
+
+    // Rows read again while the clerk searches: the search holds on the fresh rows.
+    window->searchEdit()->setText(u"lejárt"_s);
+    QCOMPARE(ids(window), QStringList{u"1/2026. (I. 5.)"_s});
+    keeper.refresh(Days);
+    QTRY_COMPARE(window->freshness(), Freshness::Fresh);
+    QCOMPARE(ids(window), QStringList{u"1/2026. (I. 5.)"_s});
+    QCOMPARE(window->listTabs()->tabText(0), u"Lejárt (2)"_s);
+    // The other tabs show the rows read with them.
+    window->searchEdit()->clear();
+    window->listTabs()->setCurrentIndex(int(DeadlineList::DueSoon));
+    QCOMPARE(ids(window), QStringList{u"2/2026. (I. 5.)"_s});
+    window->reject();
+    QTRY_VERIFY(!keeper.isReading());
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 QTEST_MAIN(TestDeadlinesWindow)

@@ -3,6 +3,7 @@
 #include "app/beall.h"
 #include "app/frm_main.h"
 #include "app/mainactions.h"
+#include "app/mainprints.h"
 #include "app/statuspanels.h"
 #include "db/dberror.h"
 #include "db/dbroutines.h"
@@ -19,6 +20,7 @@
 #include "register/perioddialogs.h"
 #include "register/registerlistreader.h"
 #include "register/registerquery.h"
+#include "register/registerstatement.h"
 #include "register/registerview.h"
 #include "register/resolutioneditor.h"
 #include "register/statusdelete.h"
@@ -65,7 +67,7 @@ MainRegister::MainRegister(Tfrm_Main &window, Connection &connection)
     connect(m_view, &RegisterView::panelShownChanged, m_window.actions().action(MainAction::ResolutionPanel),
             &QAction::setChecked);
     m_openExportWindow = [this](Query &query) {
-        OpenExportWindow(query, QString(), Beall.workstation.fontSize, &m_window);
+        return OpenExportWindow(query, QString(), Beall.workstation.fontSize, &m_window);
     };
     bindActions();
 }
@@ -90,6 +92,12 @@ void MainRegister::bindActions()
     a.bind(MainAction::Print, [this] { printResolution(); });
     a.bind(MainAction::PrintList, [this] { printList(); });
     a.bind(MainAction::Deadlines, [this] { openDeadlines(); });
+    a.bind(MainAction::ExecutionReport, [this] {
+        MakeExecutionReport(m_connection, PrintSettings{Beall.workstation.printer, m_openExportWindow}, &m_window);
+    });
+    a.bind(MainAction::YearBook, [this] {
+        MakeYearBook(m_connection, RegisterStatement::yearOfTab(m_view->yearTabs()->currentText()), &m_window);
+    });
     m_window.statusPanels().setClickHandler(StatusPanel::Deadlines, [this] {
         // The panel is read again when the window closes: take what the action does.
         QAction *deadlines = m_window.actions().action(MainAction::Deadlines);
@@ -128,11 +136,11 @@ void MainRegister::openDeadlines()
 {
     const qint64 current = m_view->currentId();
     const auto exportRows = [](Query &rows, QWidget *owner) {
-        OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, owner);
+        return OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, owner);
     };
     const auto print = [this, exportRows](Query &rows, const QString &caption, QWidget *owner) {
         PrintListRows(m_connection, rows, u"Határidők: "_s + caption,
-                      PrintSettings{Beall.workstation.printer, [exportRows, owner](Query &q) { exportRows(q, owner); }},
+                      PrintSettings{Beall.workstation.printer, [exportRows, owner](Query &q) { return exportRows(q, owner); }},
                       owner);
     };
     OpenDeadlinesWindow(m_connection, Beall.workstation.deadlineDays, Beall.documentStore, {print, exportRows},

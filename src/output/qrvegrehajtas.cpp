@@ -16,14 +16,8 @@ constexpr qreal HeadingTop = 14.6;
 constexpr qreal RowTop = 1.0;
 constexpr qreal NoteGap = 1.0;
 
-struct Column
-{
-    const char16_t *heading;
-    qreal left;
-    qreal width;
-};
 enum { Number, Date, Subject, Deadline, Responsible, Status };
-constexpr Column Columns[] = {
+constexpr ReportColumn Columns[] = {
     {u"Szám", 0.0, 34.0},       {u"Dátum", 35.0, 19.0},    {u"Tárgy", 55.0, 50.0},
     {u"Határidő", 106.0, 19.0}, {u"Felelős", 126.0, 44.0}, {u"Státusz", 171.0, 19.0},
 };
@@ -69,9 +63,7 @@ ReportBand QrVegrehajtas::pageHeader(int) const
     b.text(titleWidth, 1.3, width - titleWidth, ReportFont(Tahoma, 10, true), m_owner.tulajdonos, Qt::AlignRight);
     b.text(titleWidth, 7.6, width - titleWidth, ReportFont(Tahoma, 9), m_owner.irszvaros, Qt::AlignRight);
     b.line(QPointF(0, HeadingTop - 1.0), QPointF(width, HeadingTop - 1.0));
-    const QFont headingFont = ReportFont(Tahoma, 8);
-    for (const Column &c : Columns)
-        b.text(c.left, HeadingTop, c.width, headingFont, QString::fromUtf16(c.heading));
+    AddColumnHeadings(b, Columns, HeadingTop, ReportFont(Tahoma, 8));
     b.line(QPointF(0, HeaderHeight), QPointF(width, HeaderHeight));
     return b.take(HeaderHeight);
 }
@@ -116,7 +108,7 @@ ReportBand QrVegrehajtas::resolutionBand(const Entry &entry) const
     const int row = entry.firstRow;
     BandBuilder b;
     const auto cell = [&](int column, const QFont &cellFont, ReportRows::Column field) {
-        const Column &c = Columns[column];
+        const ReportColumn &c = Columns[column];
         return b.wrappedText(c.left, RowTop, c.width, cellFont, m_rows.text(row, field));
     };
     qreal bottom = RowTop + BandBuilder::lineHeight(numberFont);

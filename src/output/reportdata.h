@@ -38,6 +38,22 @@ private:
     int m_index[ColumnCount];
 };
 
+// A column of a report's detail band: its heading in the page header, its place and width (mm).
+struct ReportColumn
+{
+    const char16_t *heading;
+    qreal left;
+    qreal width;
+};
+
+// Writes the headings of the columns on one line at `top`.
+template <std::size_t N>
+void AddColumnHeadings(BandBuilder &b, const ReportColumn (&columns)[N], qreal top, const QFont &font)
+{
+    for (const ReportColumn &c : columns)
+        b.text(c.left, top, c.width, font, QString::fromUtf16(c.heading));
+}
+
 // A committee's heading: its name, else its number, else "(bizottság nélkül)".
 QString CommitteeHeadingText(const QString &committee, const QString &name);
 

@@ -20,6 +20,12 @@ const QString NotesJoined = u"v.datum AS vegrehajtas_datum, v.szoveg AS vegrehaj
 const QString NoNotes = u"CAST(NULL AS DATE) AS vegrehajtas_datum, CAST(NULL AS CHAR) AS vegrehajtas\n"
                         "FROM vw_iktato k"_s;
 
+// The end of the last report made; null when there is none.
+QDate LastEnd(const IniFile &settings, const ConnectionParams &params)
+{
+    return QDate::fromString(settings.readString(Section, DatabaseSettingsKey(params)), DateFormat);
+}
+
 } // namespace executionreport
 
 void OpenExecutionReportQuery(Query &query, const Period &period)
@@ -37,14 +43,17 @@ void OpenExecutionReportQuery(Query &query, const Period &period)
 
 Period ProposedExecutionReportPeriod(const IniFile &settings, const ConnectionParams &params, QDate today)
 {
-    const QDate lastEnd = QDate::fromString(
-        settings.readString(executionreport::Section, DatabaseSettingsKey(params)), executionreport::DateFormat);
+    const QDate lastEnd = executionreport::LastEnd(settings, params);
     const QDate from = lastEnd.isValid() ? std::min(lastEnd.addDays(1), today) : QDate(today.year(), 1, 1);
     return {from, today};
 }
 
 void RememberExecutionReport(IniFile &settings, const ConnectionParams &params, QDate to)
 {
+    // An older period printed again does not take the next report back to it.
+    const QDate last = executionreport::LastEnd(settings, params);
+    if (last.isValid() && last >= to)
+        return;
     settings.writeString(executionreport::Section, DatabaseSettingsKey(params),
                          to.toString(executionreport::DateFormat));
 }

@@ -26,6 +26,7 @@ void OpenExecutionReportQuery(Query &query, const Period &period);
 // already made up to today offers today alone).
 Period ProposedExecutionReportPeriod(const IniFile &settings, const ConnectionParams &params, QDate today);
 
-// Remembers in the workstation's settings that a report up to `to` was made for this database.
-// Throws IniError when the settings file cannot be written.
+// Remembers in the workstation's settings that a report up to `to` was made for this database,
+// unless one up to a later day was made before. Throws IniError when the settings file cannot be
+// written.
 void RememberExecutionReport(IniFile &settings, const ConnectionParams &params, QDate to);

@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/dbroutines.h"
 #include "db/query.h"
+#include "gui/messagebox.h"
 #include "modaldialogs.h"
 #include "output/exporter.h"
 #include "output/frm_nyomvalaszt.h"
@@ -23,8 +24,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringDecoder>
@@ -96,6 +100,7 @@ private slots:
     void proposedPeriod_data();
     void proposedPeriod();
     void menuEntries();
+    void yearBookFromTheMenu();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -249,14 +254,18 @@ void TestExecutionReport::exportReadBack()
 
 void TestExecutionReport::proposedPeriod_data()
 {
-    QTest::addColumn<QString>("remembered"); // for this database; empty: none
-    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("remembered"); // in the settings file for this database; empty: none
+    QTest::addColumn<QDate>("made");         // a report made then up to this day; null: none
     QTest::addColumn<QDate>("from");
-    QTest::newRow("none: from the start of the year") << QString() << QDate(2026, 5, 6) << QDate(2026, 1, 1);
-    QTest::newRow("the day after the last") << u"2026-03-31"_s << QDate(2026, 5, 6) << QDate(2026, 4, 1);
-    QTest::newRow("last one up to yesterday") << u"2026-05-05"_s << QDate(2026, 5, 6) << QDate(2026, 5, 6);
-    QTest::newRow("last one up to today") << u"2026-05-06"_s << QDate(2026, 5, 6) << QDate(2026, 5, 6);
-    QTest::newRow("unreadable: the start of the year") << u"tegnap"_s << QDate(2026, 5, 6) << QDate(2026, 1, 1);
+    const QDate none;
+    QTest::newRow("none: from the start of the year") << QString() << none << QDate(2026, 1, 1);
+    QTest::newRow("the day after the last") << u"2026-03-31"_s << none << QDate(2026, 4, 1);
+    QTest::newRow("last one up to yesterday") << u"2026-05-05"_s << none << QDate(2026, 5, 6);
+    QTest::newRow("last one up to today") << u"2026-05-06"_s << none << QDate(2026, 5, 6);
+    QTest::newRow("unreadable: the start of the year") << u"tegnap"_s << none << QDate(2026, 1, 1);
+    QTest::newRow("a report made") << QString() << QDate(2026, 4, 30) << QDate(2026, 5, 1);
+    QTest::newRow("a later report made") << u"2026-03-31"_s << QDate(2026, 4, 30) << QDate(2026, 5, 1);
+    QTest::newRow("an older period again") << u"2026-03-31"_s << QDate(2026, 1, 31) << QDate(2026, 4, 1);
 }
 
 // The period starts the day after the last report of this database and ends today; the report of
@@ -264,8 +273,9 @@ void TestExecutionReport::proposedPeriod_data()
 void TestExecutionReport::proposedPeriod()
 {
     QFETCH(QString, remembered);
-    QFETCH(QDate, today);
+    QFETCH(QDate, made);
     QFETCH(QDate, from);
+    const QDate today(2026, 5, 6);
     QTemporaryDir dir;
     IniFile ini(dir.filePath(u"OrvantH.ini"_s));
     ConnectionParams params;
@@ -274,10 +284,12 @@ void TestExecutionReport::proposedPeriod()
     otherPort.port = 3307;
     ConnectionParams otherDatabase = params;
     otherDatabase.database = u"masik"_s;
-    RememberExecutionReport(ini, otherPort, QDate(2026, 4, 30));
-    RememberExecutionReport(ini, otherDatabase, QDate(2026, 4, 30));
+    RememberExecutionReport(ini, otherPort, QDate(2026, 4, 20));
+    RememberExecutionReport(ini, otherDatabase, QDate(2026, 4, 20));
     if (!remembered.isEmpty())
         ini.writeString(u"VegrehajtasiJelentes"_s, u"hatarozat@localhost:3306"_s, remembered);
+    if (made.isValid())
+        RememberExecutionReport(ini, params, made);
     const Period period = ProposedExecutionReportPeriod(ini, params, today);
     QCOMPARE(period.from, from);
     QCOMPARE(period.to, today);
@@ -285,7 +297,7 @@ void TestExecutionReport::proposedPeriod()
 
 // Both entries stand in "Nyomtatások". The report's entry asks for the period, offering the start
 // of the year at first; a report that went out (here exported) makes the next one start the day
-// after it, a cancelled one does not. The book's entry asks for the year of the year tab.
+// after it, a cancelled one does not.
 void TestExecutionReport::menuEntries()
 {
     ScopedDataFolder folder;
@@ -332,17 +344,41 @@ void TestExecutionReport::menuEntries()
     run(QDate(today.year(), 1, 1), OutputExport);
     QCOMPARE(exported, ExpectedMarch.size());
     run(March.to.addDays(1), -1);
+}
 
+// The book's entry asks for the year, offering the year tab's (the server's year is another), then
+// for the file; it writes the book there and tells where it went.
+void TestExecutionReport::yearBookFromTheMenu()
+{
+    ScopedDataFolder folder;
+    Beall = TBeall();
+    std::unique_ptr<Tfrm_Main> window = StartMainWindow(*m_db);
+    QVERIFY(window);
+    QVERIFY(ServerDate(*m_con).year() != 2025);
+    const QString path = m_dir.filePath(u"konyv.pdf"_s);
     int offeredYear = 0;
-    ModalAnswer year = AnswerModal(u"Határozatok könyve"_s, [&offeredYear](QDialog *dialog) {
+    MessageBoxRecorder boxes{false};
+    ModalAnswer year = AnswerModal(u"Határozatok könyve"_s, [&offeredYear, path](QDialog *dialog) {
         auto input = qobject_cast<QInputDialog *>(dialog);
         QVERIFY(input);
         offeredYear = input->intValue();
-        input->reject();
+        input->accept();
+        AnswerModal(u"Mentés PDF fileba"_s, [path](QDialog *files) {
+            // The name goes into the field itself: selectFile() is ignored once the field has the focus.
+            REQUIRE_CHILD(name, QLineEdit, files, u"fileNameEdit"_s);
+            name->setText(path);
+            files->accept();
+        });
     });
-    book->trigger();
+    window->actions().byName(u"aKonyv"_s)->trigger();
     QVERIFY(year.verify());
     QCOMPARE(offeredYear, 2025);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QCOMPARE(boxes.texts(), QStringList{shown + u" file kész.\nMegnyitja?"_s});
+    const PdfWords pdf(path);
+    QVERIFY2(pdf.error().isEmpty(), qPrintable(pdf.error()));
+    const QString text = pdf.text();
+    QVERIFY2(text.contains(u"Határozatok könyve 2025"_s) && text.contains(u"Bizottsági ügy"_s), qPrintable(text));
 }
 
 QTEST_MAIN(TestExecutionReport)

@@ -5,6 +5,7 @@
 #include "db/dbroutines.h"
 #include "db/query.h"
 #include "gui/busycursor.h"
+#include "gui/inputquery.h"
 #include "gui/messagebox.h"
 #include "output/outputprogress.h"
 #include "output/printing.h"
@@ -13,7 +14,6 @@
 #include "register/executionreport.h"
 #include "register/perioddialogs.h"
 
-#include <QInputDialog>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -48,12 +48,15 @@ void MakeExecutionReport(Connection &connection, const PrintSettings &settings, 
 
 void MakeYearBook(Connection &connection, int year, QWidget *owner)
 {
-    bool ok = false;
-    year = QInputDialog::getInt(owner, mainprints::BookCaption, u"Melyik év könyve készüljön?"_s,
-                                year > 0 ? year : ServerDate(connection).year(), mainprints::FirstYear,
-                                mainprints::LastYear, 1, &ok);
-    if (!ok)
+    QString text = QString::number(year > 0 ? year : ServerDate(connection).year());
+    if (!MaskedInputQuery(mainprints::BookCaption, u"Melyik év könyve készüljön?"_s, u"9999;_"_s, text,
+                          owner))
         return;
+    year = text.trimmed().toInt();
+    if (year < mainprints::FirstYear || year > mainprints::LastYear) {
+        ShowErrorBox(u"Az év négyjegyű szám legyen."_s, owner);
+        return;
+    }
     const QString path = AskPdfFileName(u"Hatarozatok_konyve_%1.pdf"_s.arg(year), owner);
     if (path.isEmpty())
         return;

@@ -93,10 +93,12 @@ void MainRegister::bindActions()
     a.bind(MainAction::PrintList, [this] { printList(); });
     a.bind(MainAction::Deadlines, [this] { openDeadlines(); });
     a.bind(MainAction::ExecutionReport, [this] {
-        MakeExecutionReport(m_connection, PrintSettings{Beall.workstation.printer, m_openExportWindow}, &m_window);
+        MakeExecutionReport(m_connection, PrintSettings{Beall.workstation.printer, m_openExportWindow},
+                            &m_window);
     });
     a.bind(MainAction::YearBook, [this] {
-        MakeYearBook(m_connection, RegisterStatement::yearOfTab(m_view->yearTabs()->currentText()), &m_window);
+        MakeYearBook(m_connection, RegisterStatement::yearOfTab(m_view->yearTabs()->currentText()),
+                     &m_window);
     });
     m_window.statusPanels().setClickHandler(StatusPanel::Deadlines, [this] {
         // The panel is read again when the window closes: take what the action does.
@@ -140,7 +142,8 @@ void MainRegister::openDeadlines()
     };
     const auto print = [this, exportRows](Query &rows, const QString &caption, QWidget *owner) {
         PrintListRows(m_connection, rows, u"Határidők: "_s + caption,
-                      PrintSettings{Beall.workstation.printer, [exportRows, owner](Query &q) { return exportRows(q, owner); }},
+                      PrintSettings{Beall.workstation.printer,
+                                    [exportRows, owner](Query &q) { return exportRows(q, owner); }},
                       owner);
     };
     OpenDeadlinesWindow(m_connection, Beall.workstation.deadlineDays, Beall.documentStore, {print, exportRows},

@@ -118,8 +118,8 @@ void PrintListRows(Connection &connection, Query &query, const QString &caption,
     OutputReport(report, query, nullptr, u"Lista.pdf"_s, settings, owner);
 }
 
-bool PrintExecutionReport(Connection &connection, Query &rows, QDate from, QDate to, const PrintSettings &settings,
-                          QWidget *owner)
+bool PrintExecutionReport(Connection &connection, Query &rows, QDate from, QDate to,
+                          const PrintSettings &settings, QWidget *owner)
 {
     ReportOwner reportOwner;
     {

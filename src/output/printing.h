@@ -41,8 +41,8 @@ void PrintListRows(Connection &connection, Query &query, const QString &caption,
 // Prints the report on the execution of the resolutions whose deadline fell in the period, from
 // its rows (the execution report query's). True when the report went out: printed (also from the
 // preview), written as PDF or exported; a preview only looked at, or a cancel, gives false.
-bool PrintExecutionReport(Connection &connection, Query &rows, QDate from, QDate to, const PrintSettings &settings,
-                          QWidget *owner);
+bool PrintExecutionReport(Connection &connection, Query &rows, QDate from, QDate to,
+                          const PrintSettings &settings, QWidget *owner);
 
 // The save dialog for a PDF file in the documents folder; ".pdf" is added to a name without it.
 QString AskPdfFileName(const QString &suggestedName, QWidget *owner);

@@ -99,11 +99,12 @@ ReportBand QrKonyv::buildBand(int index) const
     const Entry &entry = m_entries.at(index);
     switch (entry.kind) {
     case Kind::Title: return titleBand();
-    case Kind::CommitteeHeading: return ReportHeadingBand(m_committees.at(entry.item).name, 14, printableWidth());
+    case Kind::CommitteeHeading:
+        return ReportHeadingBand(m_committees.at(entry.item).name, 14, printableWidth());
     case Kind::Resolution: return m_list.bodyBand(entry.item);
     case Kind::Heading: {
-        ReportBand band =
-            ReportHeadingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16, printableWidth());
+        ReportBand band = ReportHeadingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16,
+                                            printableWidth());
         band.startsPage = true;
         return band;
     }

@@ -78,4 +78,5 @@ private:
 
 // Reads the year's resolutions and writes their book as an archival PDF (PDF/A-1b) to `path`;
 // false when `progress` stopped it (no file is left then). Throws DbError or ReportError.
-bool WriteYearBookPdf(Connection &connection, int year, const QString &path, const RenderProgress &progress = {});
+bool WriteYearBookPdf(Connection &connection, int year, const QString &path,
+                      const RenderProgress &progress = {});

@@ -60,7 +60,8 @@ ReportBand QrVegrehajtas::pageHeader(int) const
     b.text(0, 1.0, titleWidth, ReportFont(Arial, 12, true), title());
     b.text(0, 7.6, titleWidth, ReportFont(Arial, 9, true),
            u"Határidők: %1 – %2"_s.arg(m_from.toString(DateFormat), m_to.toString(DateFormat)));
-    b.text(titleWidth, 1.3, width - titleWidth, ReportFont(Tahoma, 10, true), m_owner.tulajdonos, Qt::AlignRight);
+    b.text(titleWidth, 1.3, width - titleWidth, ReportFont(Tahoma, 10, true), m_owner.tulajdonos,
+           Qt::AlignRight);
     b.text(titleWidth, 7.6, width - titleWidth, ReportFont(Tahoma, 9), m_owner.irszvaros, Qt::AlignRight);
     b.line(QPointF(0, HeadingTop - 1.0), QPointF(width, HeadingTop - 1.0));
     AddColumnHeadings(b, Columns, HeadingTop, ReportFont(Tahoma, 8));
@@ -140,7 +141,8 @@ qreal QrVegrehajtas::notesPart(BandBuilder &b, const Entry &entry, qreal top) co
         if (text.isEmpty() && date.isEmpty())
             continue;
         b.text(Columns[Date].left, y, Columns[Date].width, font, date);
-        y = std::max(y + BandBuilder::lineHeight(font), b.wrappedText(NoteTextLeft, y, textWidth, font, text));
+        y = std::max(y + BandBuilder::lineHeight(font),
+                     b.wrappedText(NoteTextLeft, y, textWidth, font, text));
     }
     if (y == top)
         y = b.text(NoteTextLeft, top, textWidth, font, u"nincs feljegyzés"_s);

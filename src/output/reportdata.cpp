@@ -49,7 +49,8 @@ QString CommitteeHeadingText(const QString &committee, const QString &name)
 ReportBand ReportHeadingBand(const QString &text, qreal pointSize, qreal width)
 {
     BandBuilder b;
-    const qreal bottom = b.wrappedText(0, 4, width, ReportFont(reportdata::HeadingFont, pointSize, true), text);
+    const qreal bottom =
+        b.wrappedText(0, 4, width, ReportFont(reportdata::HeadingFont, pointSize, true), text);
     b.line(QPointF(0, bottom + 1), QPointF(width, bottom + 1), Qt::black, 0.4);
     ReportBand band = b.take(bottom + 3);
     band.keepTogether = true;

@@ -36,8 +36,9 @@ void OpenExecutionReportQuery(Query &query, const Period &period)
                  "k.felelos, k.statusz, k.statusz_nev, %1\n"
                  "WHERE k.van_hatid = 'I' AND k.dat_hatid BETWEEN %2 AND %3\n"
                  "ORDER BY k.csoport, k.dat_hatid, k.sorrend%4;"_s.arg(
-                     withNotes ? executionreport::NotesJoined : executionreport::NoNotes, SqlDate(period.from),
-                     SqlDate(period.to), withNotes ? u", v.datum, v.vegrehajtas"_s : QString()));
+                     withNotes ? executionreport::NotesJoined : executionreport::NoNotes,
+                     SqlDate(period.from), SqlDate(period.to),
+                     withNotes ? u", v.datum, v.vegrehajtas"_s : QString()));
     query.open();
 }
 

@@ -197,8 +197,10 @@ void TestMainWindow::actionList_data()
     QTest::newRow("aNevjegy") << u"Súgó"_s << u"Névjegy"_s << u"Névjegy"_s << QString();
     QTest::newRow("aHataridok") << u"Nézet"_s << u"Határidők"_s << u"Lejárt és közelgő határidők, figyelmeztetések"_s
                                 << u"F4"_s;
-    QTest::newRow("aVegrehajtas") << u"Nyomtatások"_s << u"Jelentés a lejárt határidejű határozatok végrehajtásáról..."_s
-                                  << u"Jelentés a lejárt határidejű határozatok végrehajtásáról"_s << QString();
+    QTest::newRow("aVegrehajtas") << u"Nyomtatások"_s
+                                  << u"Jelentés a lejárt határidejű határozatok végrehajtásáról..."_s
+                                  << u"Jelentés a lejárt határidejű határozatok végrehajtásáról"_s
+                                  << QString();
     QTest::newRow("aKonyv") << u"Nyomtatások"_s << u"Határozatok könyve..."_s << u"Határozatok könyve (PDF)"_s
                             << QString();
 }

@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,7 +46,8 @@ const Period March{QDate(2025, 3, 1), QDate(2025, 3, 31)};
 const char *const FixtureSql =
     "UPDATE tulajdonos SET tulajdonos = 'Hársfalva Város Önkormányzata', irsz = '2099', varos = 'Hársfalva';"
     "INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Képviselő-testület'), (2, 'Pénzügyi Bizottság');"
-    "INSERT INTO iktato (iktato, ev, csoport, az, datum, targy, van_hatid, dat_hatid, felelos, statusz) VALUES "
+    "INSERT INTO iktato (iktato, ev, csoport, az, datum, targy, van_hatid, dat_hatid, felelos, statusz) "
+    "VALUES "
     "(11, 2025, 1, 1, '2025-01-10', 'Első napon', 'I', '2025-03-01', 'polgármester', 1),"
     "(12, 2025, 1, 2, '2025-01-11', 'Utolsó napon', 'I', '2025-03-31', 'jegyző', 2),"
     "(13, 2025, 1, 3, '2025-01-12', 'Előző napon', 'I', '2025-02-28', 'jegyző', 1),"
@@ -56,10 +56,10 @@ const char *const FixtureSql =
     "(16, 2025, 1, 6, '2025-01-15', 'Dátum nélkül', 'I', NULL, 'jegyző', 1),"
     "(17, 2025, 2, 1, '2025-01-16', 'Bizottsági ügy', 'I', '2025-03-10', 'pénzügyi osztály', 1),"
     "(18, 2025, 1, 7, '2025-01-17', 'Középen', 'I', '2025-03-15', NULL, NULL);";
-const char *const NotesSql =
-    "INSERT INTO iktato_vegrehajtas (iktato, datum, szoveg) VALUES "
-    "(11, '2025-03-05', 'Második lépés'), (11, '2025-02-20', 'Első lépés'), (11, '2025-03-05', 'Harmadik lépés'),"
-    "(13, '2025-03-01', 'Kimaradó jegyzet');";
+const char *const NotesSql = "INSERT INTO iktato_vegrehajtas (iktato, datum, szoveg) VALUES "
+                             "(11, '2025-03-05', 'Második lépés'), (11, '2025-02-20', 'Első lépés'), (11, "
+                             "'2025-03-05', 'Harmadik lépés'),"
+                             "(13, '2025-03-01', 'Kimaradó jegyzet');";
 
 // The report's rows as "record:note" (the note empty for none), in their order.
 QStringList ReportRowsOf(Connection &con, const Period &period)
@@ -74,8 +74,8 @@ QStringList ReportRowsOf(Connection &con, const Period &period)
     return rows;
 }
 
-const QStringList ExpectedMarch = {u"11:Első lépés"_s, u"11:Második lépés"_s, u"11:Harmadik lépés"_s,
-                                   u"18:"_s,           u"12:"_s,              u"17:"_s};
+const QStringList ExpectedMarch = {
+    u"11:Első lépés"_s, u"11:Második lépés"_s, u"11:Harmadik lépés"_s, u"18:"_s, u"12:"_s, u"17:"_s};
 
 } // namespace
 
@@ -145,8 +145,9 @@ void TestExecutionReport::rowsOfThePeriod()
     QFETCH(int, record);
     QFETCH(bool, listed);
     const QStringList rows = ReportRowsOf(*m_con, March);
-    const bool found = std::any_of(rows.cbegin(), rows.cend(),
-                                   [record](const QString &r) { return r.startsWith(QString::number(record) + u':'); });
+    const bool found = std::any_of(rows.cbegin(), rows.cend(), [record](const QString &r) {
+        return r.startsWith(QString::number(record) + u':');
+    });
     QCOMPARE(found, listed);
 }
 
@@ -202,8 +203,8 @@ void TestExecutionReport::pdfReadBack()
         const QList<QRectF> found = pdf.find(0, phrase);
         return found.size() == 1 ? found.constFirst().top() : -1.0;
     };
-    const QStringList inOrder = {u"Képviselő-testület"_s, u"1/2025. (I. 10.)"_s, u"Első lépés"_s,
-                                 u"Második lépés"_s,      u"Harmadik lépés"_s,   u"7/2025. (I. 17.)"_s,
+    const QStringList inOrder = {u"Képviselő-testület"_s, u"1/2025. (I. 10.)"_s,   u"Első lépés"_s,
+                                 u"Második lépés"_s,      u"Harmadik lépés"_s,     u"7/2025. (I. 17.)"_s,
                                  u"2/2025. (I. 11.)"_s,   u"Pénzügyi Bizottság"_s, u"1/2025. (I. 16.)"_s};
     for (qsizetype i = 1; i < inOrder.size(); ++i) {
         QVERIFY2(top(inOrder.at(i - 1)) >= 0 && top(inOrder.at(i)) > top(inOrder.at(i - 1)),
@@ -213,8 +214,8 @@ void TestExecutionReport::pdfReadBack()
     QCOMPARE(top(u"2025.02.20"_s), top(u"Első lépés"_s));
     QVERIFY(text.contains(u"Lezárt"_s) && text.contains(u"Folyamatban"_s));
     QCOMPARE(text.count(u"nincs feljegyzés"_s), 3);
-    for (const QString &out : {u"Előző napon"_s, u"Következő napon"_s, u"Határidő nélkül"_s, u"Dátum nélkül"_s,
-                               u"Kimaradó"_s})
+    for (const QString &out :
+         {u"Előző napon"_s, u"Következő napon"_s, u"Határidő nélkül"_s, u"Dátum nélkül"_s, u"Kimaradó"_s})
         QVERIFY2(!text.contains(out), qPrintable(out));
 }
 
@@ -347,7 +348,7 @@ void TestExecutionReport::menuEntries()
 }
 
 // The book's entry asks for the year, offering the year tab's (the server's year is another), then
-// for the file; it writes the book there and tells where it went.
+// for the file; it writes the book there and tells where it went. A wrong year is refused.
 void TestExecutionReport::yearBookFromTheMenu()
 {
     ScopedDataFolder folder;
@@ -355,14 +356,25 @@ void TestExecutionReport::yearBookFromTheMenu()
     std::unique_ptr<Tfrm_Main> window = StartMainWindow(*m_db);
     QVERIFY(window);
     QVERIFY(ServerDate(*m_con).year() != 2025);
+    QAction *book = window->actions().byName(u"aKonyv"_s);
+    {
+        // A year of fewer digits is refused before the file is asked for.
+        MessageBoxRecorder refused;
+        const ModalAnswer shortYear = AnswerModal(u"Határozatok könyve"_s, [](QDialog *dialog) {
+            REQUIRE_CHILD(edit, QLineEdit, dialog, u"edit"_s);
+            edit->setText(u"25"_s);
+            dialog->accept();
+        });
+        book->trigger();
+        QCOMPARE(refused.texts(), QStringList{u"Az év négyjegyű szám legyen."_s});
+    }
     const QString path = m_dir.filePath(u"konyv.pdf"_s);
-    int offeredYear = 0;
+    QString offeredYear;
     MessageBoxRecorder boxes{false};
     ModalAnswer year = AnswerModal(u"Határozatok könyve"_s, [&offeredYear, path](QDialog *dialog) {
-        auto input = qobject_cast<QInputDialog *>(dialog);
-        QVERIFY(input);
-        offeredYear = input->intValue();
-        input->accept();
+        REQUIRE_CHILD(edit, QLineEdit, dialog, u"edit"_s);
+        offeredYear = edit->text();
+        dialog->accept();
         AnswerModal(u"Mentés PDF fileba"_s, [path](QDialog *files) {
             // The name goes into the field itself: selectFile() is ignored once the field has the focus.
             REQUIRE_CHILD(name, QLineEdit, files, u"fileNameEdit"_s);
@@ -370,15 +382,16 @@ void TestExecutionReport::yearBookFromTheMenu()
             files->accept();
         });
     });
-    window->actions().byName(u"aKonyv"_s)->trigger();
+    book->trigger();
     QVERIFY(year.verify());
-    QCOMPARE(offeredYear, 2025);
+    QCOMPARE(offeredYear, u"2025"_s);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QCOMPARE(boxes.texts(), QStringList{shown + u" file kész.\nMegnyitja?"_s});
     const PdfWords pdf(path);
     QVERIFY2(pdf.error().isEmpty(), qPrintable(pdf.error()));
     const QString text = pdf.text();
-    QVERIFY2(text.contains(u"Határozatok könyve 2025"_s) && text.contains(u"Bizottsági ügy"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"Határozatok könyve 2025"_s) && text.contains(u"Bizottsági ügy"_s),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestExecutionReport)

@@ -16,13 +16,13 @@ constexpr qreal HeadingTop = 14.6;
 constexpr qreal RowTop = 1.0;
 constexpr qreal NoteGap = 1.0;
 
-enum { Number, Date, Subject, Deadline, Responsible, Status };
+enum { NumberColumn, DateColumn, SubjectColumn, DeadlineColumn, ResponsibleColumn, StatusColumn };
 constexpr ReportColumn Columns[] = {
     {u"Szám", 0.0, 34.0},       {u"Dátum", 35.0, 19.0},    {u"Tárgy", 55.0, 50.0},
     {u"Határidő", 106.0, 19.0}, {u"Felelős", 126.0, 44.0}, {u"Státusz", 171.0, 19.0},
 };
 // A note's date stands under the resolution's date, its text from the subject to the right edge.
-constexpr qreal NoteTextLeft = Columns[Subject].left;
+constexpr qreal NoteTextLeft = Columns[SubjectColumn].left;
 
 } // namespace qrvegrehajtas
 
@@ -113,12 +113,12 @@ ReportBand QrVegrehajtas::resolutionBand(const Entry &entry) const
         return b.wrappedText(c.left, RowTop, c.width, cellFont, m_rows.text(row, field));
     };
     qreal bottom = RowTop + BandBuilder::lineHeight(numberFont);
-    bottom = std::max(bottom, cell(Number, numberFont, ReportRows::Iktatoaz));
-    bottom = std::max(bottom, cell(Date, font, ReportRows::Datum));
-    bottom = std::max(bottom, cell(Subject, font, ReportRows::Targy));
-    bottom = std::max(bottom, cell(Deadline, font, ReportRows::DatHatid));
-    bottom = std::max(bottom, cell(Responsible, font, ReportRows::Felelos));
-    bottom = std::max(bottom, cell(Status, font, ReportRows::StatuszNev));
+    bottom = std::max(bottom, cell(NumberColumn, numberFont, ReportRows::Iktatoaz));
+    bottom = std::max(bottom, cell(DateColumn, font, ReportRows::Datum));
+    bottom = std::max(bottom, cell(SubjectColumn, font, ReportRows::Targy));
+    bottom = std::max(bottom, cell(DeadlineColumn, font, ReportRows::DatHatid));
+    bottom = std::max(bottom, cell(ResponsibleColumn, font, ReportRows::Felelos));
+    bottom = std::max(bottom, cell(StatusColumn, font, ReportRows::StatuszNev));
     const qreal height = notesPart(b, entry, bottom + NoteGap) + NoteGap;
     b.line(QPointF(0, height), QPointF(printableWidth(), height), QColor(0xa0, 0xa0, 0xa0));
     ReportBand band = b.take(height);
@@ -133,14 +133,15 @@ qreal QrVegrehajtas::notesPart(BandBuilder &b, const Entry &entry, qreal top) co
     using namespace qrvegrehajtas;
     const QFont font = ReportFont(Tahoma, 8);
     const qreal textWidth = printableWidth() - NoteTextLeft;
-    b.text(Columns[Number].left, top, Columns[Number].width, ReportFont(Tahoma, 8, true), u"Végrehajtás:"_s);
+    b.text(Columns[NumberColumn].left, top, Columns[NumberColumn].width, ReportFont(Tahoma, 8, true),
+           u"Végrehajtás:"_s);
     qreal y = top;
     for (int row = entry.firstRow; row < entry.firstRow + entry.rowCount; ++row) {
         const QString text = m_rows.text(row, ReportRows::Vegrehajtas);
         const QString date = m_rows.text(row, ReportRows::VegrehajtasDatum);
         if (text.isEmpty() && date.isEmpty())
             continue;
-        b.text(Columns[Date].left, y, Columns[Date].width, font, date);
+        b.text(Columns[DateColumn].left, y, Columns[DateColumn].width, font, date);
         y = std::max(y + BandBuilder::lineHeight(font),
                      b.wrappedText(NoteTextLeft, y, textWidth, font, text));
     }

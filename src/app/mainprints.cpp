@@ -21,9 +21,6 @@ using namespace Qt::StringLiterals;
 namespace mainprints {
 
 const QString BookCaption = u"Határozatok könyve"_s;
-// The years a register holds: the year column is four digits.
-constexpr int FirstYear = 1000;
-constexpr int LastYear = 9999;
 
 } // namespace mainprints
 
@@ -53,7 +50,7 @@ void MakeYearBook(Connection &connection, int year, QWidget *owner)
                           owner))
         return;
     year = text.trimmed().toInt();
-    if (year < mainprints::FirstYear || year > mainprints::LastYear) {
+    if (year < YearBookFirstYear || year > YearBookLastYear) {
         ShowErrorBox(u"Az év négyjegyű szám legyen."_s, owner);
         return;
     }

@@ -76,6 +76,10 @@ private:
     mutable std::vector<bool> m_isBuilt;
 };
 
+// The years a book can be made of: the register's year column holds four digits.
+inline constexpr int YearBookFirstYear = 1000;
+inline constexpr int YearBookLastYear = 9999;
+
 // Reads the year's resolutions and writes their book as an archival PDF (PDF/A-1b) to `path`;
 // false when `progress` stopped it (no file is left then). Throws DbError or ReportError.
 bool WriteYearBookPdf(Connection &connection, int year, const QString &path,

@@ -96,6 +96,7 @@ private slots:
     void committeesDeadlinesAndNotesInOrder();
     void databaseWithoutNotesTable();
     void pdfReadBack();
+    void emptyPeriod();
     void exportReadBack();
     void proposedPeriod_data();
     void proposedPeriod();
@@ -217,6 +218,22 @@ void TestExecutionReport::pdfReadBack()
     for (const QString &out :
          {u"Előző napon"_s, u"Következő napon"_s, u"Határidő nélkül"_s, u"Dátum nélkül"_s, u"Kimaradó"_s})
         QVERIFY2(!text.contains(out), qPrintable(out));
+}
+
+// A period without deadlines still gives a report, which says so.
+void TestExecutionReport::emptyPeriod()
+{
+    const Period june{QDate(2025, 6, 1), QDate(2025, 6, 30)};
+    Query query(m_con.get());
+    OpenExecutionReportQuery(query, june);
+    QCOMPARE(query.rowCount(), 0);
+    QrVegrehajtas report(query.result(), LoadReportOwner(*m_con), june.from, june.to);
+    const QString path = m_dir.filePath(u"ures.pdf"_s);
+    QVERIFY(WriteReportPdf(report, path));
+    const PdfWords pdf(path);
+    QVERIFY2(pdf.error().isEmpty(), qPrintable(pdf.error()));
+    QCOMPARE(pdf.pageCount(), 1);
+    QVERIFY2(pdf.text().contains(u"Az időszakban egy határozat határideje sem járt le."_s), qPrintable(pdf.text()));
 }
 
 // The export writes the report's rows: one line per note, each with its resolution.

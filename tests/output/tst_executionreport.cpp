@@ -233,7 +233,8 @@ void TestExecutionReport::emptyPeriod()
     const PdfWords pdf(path);
     QVERIFY2(pdf.error().isEmpty(), qPrintable(pdf.error()));
     QCOMPARE(pdf.pageCount(), 1);
-    QVERIFY2(pdf.text().contains(u"Az időszakban egy határozat határideje sem járt le."_s), qPrintable(pdf.text()));
+    QVERIFY2(pdf.text().contains(u"Az időszakban egy határozat határideje sem járt le."_s),
+             qPrintable(pdf.text()));
 }
 
 // The export writes the report's rows: one line per note, each with its resolution.

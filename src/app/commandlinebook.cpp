@@ -12,20 +12,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace commandlinebook {
-
-// The years a register holds: the year column is four digits.
-constexpr int FirstYear = 1000;
-constexpr int LastYear = 9999;
-
-} // namespace commandlinebook
-
 int RunCommandLineBook(const QString &settingsPath, const QString &profileNumber, const QString &year,
                        const QString &file, const BackupLogin &login, QTextStream &messages)
 {
     bool isNumber = false;
     const int yearNumber = year.toInt(&isNumber);
-    if (!isNumber || yearNumber < commandlinebook::FirstYear || yearNumber > commandlinebook::LastYear) {
+    if (!isNumber || yearNumber < YearBookFirstYear || yearNumber > YearBookLastYear) {
         messages << u"Az év négyjegyű szám legyen, nem \"%1\"."_s.arg(year) << Qt::endl;
         return BackupRefused;
     }

@@ -71,6 +71,11 @@ constexpr ActionRow Rows[] = {
     {MainAction::About, "aNevjegy", HelpMenu, u"Névjegy", nullptr, NoKey, IconId::About},
     {MainAction::Deadlines, "aHataridok", View, u"Határidők", u"Lejárt és közelgő határidők, figyelmeztetések",
      Qt::Key_F4, std::nullopt},
+    {MainAction::ExecutionReport, "aVegrehajtas", Prints,
+     u"Jelentés a lejárt határidejű határozatok végrehajtásáról...",
+     u"Jelentés a lejárt határidejű határozatok végrehajtásáról", NoKey, std::nullopt},
+    {MainAction::YearBook, "aKonyv", Prints, u"Határozatok könyve...", u"Határozatok könyve (PDF)", NoKey,
+     std::nullopt},
 };
 
 constexpr bool rowsInOrder()

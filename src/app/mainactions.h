@@ -39,6 +39,8 @@ enum class MainAction {
     Mail,            // aLevel
     About,           // aNevjegy
     Deadlines,       // aHataridok
+    ExecutionReport, // aVegrehajtas
+    YearBook,        // aKonyv
     Count
 };
 

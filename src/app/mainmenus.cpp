@@ -83,7 +83,8 @@ void BuildMainMenu(QMenuBar *bar, const MainActions &actions)
                       {FontBigger, FontSmaller, mainmenus::Separator, ResolutionPanel, mainmenus::Separator,
                        Deadlines});
     mainmenus::AddAll(bar->addMenu(u"Törzsadatok"_s), actions, {Committees, Subjects});
-    mainmenus::AddAll(bar->addMenu(u"Nyomtatások"_s), actions, {Print, PrintList});
+    mainmenus::AddAll(bar->addMenu(u"Nyomtatások"_s), actions,
+                      {Print, PrintList, mainmenus::Separator, ExecutionReport, YearBook});
     mainmenus::AddAll(bar->addMenu(u"Rendszer"_s), actions,
                       {Users, SqlConsole, mainmenus::Separator, Databases, mainmenus::Separator, Settings});
     mainmenus::AddAll(bar->addMenu(u"Súgó"_s), actions,

@@ -3,6 +3,7 @@
 #include "app/beall.h"
 #include "app/frm_main.h"
 #include "app/mainactions.h"
+#include "app/mainprints.h"
 #include "app/statuspanels.h"
 #include "db/dberror.h"
 #include "db/dbroutines.h"
@@ -20,6 +21,7 @@
 #include "register/perioddialogs.h"
 #include "register/registerlistreader.h"
 #include "register/registerquery.h"
+#include "register/registerstatement.h"
 #include "register/registerview.h"
 #include "register/resolutioneditor.h"
 #include "register/statusdelete.h"
@@ -41,11 +43,12 @@ const QString NoFileText = u"Nincs file kiválasztva"_s;
 DeadlinesKeeper::Options deadlineOptions(Connection &connection)
 {
     const auto exportRows = [](Query &rows, QWidget *window) {
-        OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, window);
+        return OpenExportWindow(rows, u"Hataridok.csv"_s, Beall.workstation.fontSize, window);
     };
     const auto print = [&connection, exportRows](Query &rows, const QString &caption, QWidget *window) {
         PrintListRows(connection, rows, u"Határidők: "_s + caption,
-                      PrintSettings{Beall.workstation.printer, [exportRows, window](Query &q) { exportRows(q, window); }},
+                      PrintSettings{Beall.workstation.printer,
+                                    [exportRows, window](Query &q) { return exportRows(q, window); }},
                       window);
     };
     return {Beall.workstation.deadlineDays, Beall.documentStore, Beall.workstation.fontSize, {print, exportRows}};
@@ -86,7 +89,7 @@ MainRegister::MainRegister(Tfrm_Main &window, Connection &connection)
     connect(m_view, &RegisterView::panelShownChanged, m_window.actions().action(MainAction::ResolutionPanel),
             &QAction::setChecked);
     m_openExportWindow = [this](Query &query) {
-        OpenExportWindow(query, QString(), Beall.workstation.fontSize, &m_window);
+        return OpenExportWindow(query, QString(), Beall.workstation.fontSize, &m_window);
     };
     bindActions();
 }
@@ -111,6 +114,14 @@ void MainRegister::bindActions()
     a.bind(MainAction::Print, [this] { printResolution(); });
     a.bind(MainAction::PrintList, [this] { printList(); });
     a.bind(MainAction::Deadlines, [this] { openDeadlines(); });
+    a.bind(MainAction::ExecutionReport, [this] {
+        MakeExecutionReport(m_connection, PrintSettings{Beall.workstation.printer, m_openExportWindow},
+                            &m_window);
+    });
+    a.bind(MainAction::YearBook, [this] {
+        MakeYearBook(m_connection, RegisterStatement::yearOfTab(m_view->yearTabs()->currentText()),
+                     &m_window);
+    });
     m_window.statusPanels().setClickHandler(StatusPanel::Deadlines, [this] {
         // The panel is read again when the window closes: take what the action does.
         QAction *deadlines = m_window.actions().action(MainAction::Deadlines);

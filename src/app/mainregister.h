@@ -53,7 +53,7 @@ public:
     // Where the print choice's "Excelbe (CSV)" opens the export window on the report's query: the
     // export window with its default file name unless a test puts something else here. Without
     // an opener the print choice does not offer it.
-    using ExportWindowOpener = std::function<void(Query &query)>;
+    using ExportWindowOpener = std::function<bool(Query &query)>;
     void setExportWindowOpener(ExportWindowOpener opener) { m_openExportWindow = std::move(opener); }
 
 private:

@@ -19,3 +19,8 @@ ConnectionParams ProfileConnectionParams(const ConnectionProfile &profile)
     ServerList(params.host, params.port); // a malformed list of servers is refused here
     return params;
 }
+
+QString DatabaseSettingsKey(const ConnectionParams &params)
+{
+    return u"%1@%2:%3"_s.arg(params.database, params.host).arg(params.port);
+}

@@ -8,6 +8,7 @@
 #include "output/outputprogress.h"
 #include "output/qrhatarozat.h"
 #include "output/qrlista.h"
+#include "output/qrvegrehajtas.h"
 #include "output/reportoutput.h"
 #include "output/reportpreview.h"
 #include "output/writtenfile.h"
@@ -21,9 +22,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Asks for the file name and writes the PDF with its progress; true when the file was written.
+bool WritePdfAsked(BandedReport &report, const QString &pdfName, QWidget *owner)
+{
+    const QString path = AskPdfFileName(pdfName, owner);
+    if (path.isEmpty())
+        return false;
+    bool written = false;
+    {
+        OutputProgress progress(u"PDF file írása"_s, owner);
+        written = WriteReportPdf(report, path, progress.callback());
+    }
+    if (written)
+        OfferToOpenWrittenFile(path, owner);
+    return written;
+}
+
 // `rows`, when given, are still arriving: the preview follows them, the other outputs wait for
-// every row.
-void OutputReport(BandedReport &report, Query &query, ArrivingRows *rows, const QString &pdfName,
+// every row. True when the report went out (printed, also from the preview, written or exported).
+bool OutputReport(BandedReport &report, Query &query, ArrivingRows *rows, const QString &pdfName,
                   const PrintSettings &settings, QWidget *owner)
 {
     QString printer = settings.printerName;
@@ -47,31 +64,15 @@ void OutputReport(BandedReport &report, Query &query, ArrivingRows *rows, const 
         preview.exec();
         if (rows)
             rows->throwIfFailed();
-        break;
+        return preview.printed();
     }
     case OutputPrinter: {
         OutputProgress progress(u"Nyomtatás"_s, owner);
-        PrintReport(report, installed, progress.callback());
-        break;
+        return PrintReport(report, installed, progress.callback());
     }
-    case OutputExport:
-        if (settings.openExportWindow)
-            settings.openExportWindow(query);
-        break;
-    case OutputPdf: {
-        const QString path = AskPdfFileName(pdfName, owner);
-        if (path.isEmpty())
-            break;
-        bool written = false;
-        {
-            OutputProgress progress(u"PDF file írása"_s, owner);
-            written = WriteReportPdf(report, path, progress.callback());
-        }
-        if (written)
-            OfferToOpenWrittenFile(path, owner);
-        break;
-    }
-    default: break;
+    case OutputExport: return settings.openExportWindow && settings.openExportWindow(query);
+    case OutputPdf: return WritePdfAsked(report, pdfName, owner);
+    default: return false;
     }
 }
 
@@ -115,6 +116,18 @@ void PrintListRows(Connection &connection, Query &query, const QString &caption,
     }
     QrLista report(query.result(), reportOwner, caption);
     OutputReport(report, query, nullptr, u"Lista.pdf"_s, settings, owner);
+}
+
+bool PrintExecutionReport(Connection &connection, Query &rows, QDate from, QDate to,
+                          const PrintSettings &settings, QWidget *owner)
+{
+    ReportOwner reportOwner;
+    {
+        BusyCursor busy;
+        reportOwner = LoadReportOwner(connection);
+    }
+    QrVegrehajtas report(rows.result(), reportOwner, from, to);
+    return OutputReport(report, rows, nullptr, u"Vegrehajtas.pdf"_s, settings, owner);
 }
 
 QString AskPdfFileName(const QString &suggestedName, QWidget *owner)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -15,9 +16,9 @@ struct PrintSettings
     // The program-wide printer, preselected in the print choice; the choice made there holds
     // for this print only.
     QString printerName;
-    // Opens the export window on the report's query in file mode with its default file name.
-    // Without it the print choice does not offer "Excelbe (CSV)".
-    std::function<void(Query &query)> openExportWindow;
+    // Opens the export window on the report's query in file mode with its default file name;
+    // true when an export ran. Without it the print choice does not offer "Excelbe (CSV)".
+    std::function<bool(Query &query)> openExportWindow;
 };
 
 // Prints one resolution record (0 or an id not in the register gives the title block with empty
@@ -36,6 +37,12 @@ void PrintList(Connection &connection, ArrivingRows &rows, const QString &captio
 // columns), with `caption` under the title.
 void PrintListRows(Connection &connection, Query &query, const QString &caption, const PrintSettings &settings,
                    QWidget *owner);
+
+// Prints the report on the execution of the resolutions whose deadline fell in the period, from
+// its rows (the execution report query's). True when the report went out: printed (also from the
+// preview), written as PDF or exported; a preview only looked at, or a cancel, gives false.
+bool PrintExecutionReport(Connection &connection, Query &rows, QDate from, QDate to,
+                          const PrintSettings &settings, QWidget *owner);
 
 // The save dialog for a PDF file in the documents folder; ".pdf" is added to a name without it.
 QString AskPdfFileName(const QString &suggestedName, QWidget *owner);

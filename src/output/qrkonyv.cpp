@@ -42,9 +42,8 @@ QrKonyv::QrKonyv(const ResultSet &rows, ReportOwner owner, int year)
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QString committee = committeeColumn < 0 ? QString() : rows.text(row, committeeColumn);
         if (row == 0 || committee != lastCommittee) {
-            QString name = nameColumn < 0 ? QString() : rows.text(row, nameColumn);
-            if (name.isEmpty())
-                name = committee.isEmpty() ? u"(bizottság nélkül)"_s : committee + u". bizottság"_s;
+            const QString name =
+                CommitteeHeadingText(committee, nameColumn < 0 ? QString() : rows.text(row, nameColumn));
             m_entries.append({Kind::CommitteeHeading, int(m_committees.size())});
             m_committees.append({name, row, 0});
             lastCommittee = committee;
@@ -100,10 +99,12 @@ ReportBand QrKonyv::buildBand(int index) const
     const Entry &entry = m_entries.at(index);
     switch (entry.kind) {
     case Kind::Title: return titleBand();
-    case Kind::CommitteeHeading: return headingBand(m_committees.at(entry.item).name, 14);
+    case Kind::CommitteeHeading:
+        return ReportHeadingBand(m_committees.at(entry.item).name, 14, printableWidth());
     case Kind::Resolution: return m_list.bodyBand(entry.item);
     case Kind::Heading: {
-        ReportBand band = headingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16);
+        ReportBand band = ReportHeadingBand(entry.item == 0 ? u"Tartalomjegyzék"_s : u"Tárgymutató"_s, 16,
+                                            printableWidth());
         band.startsPage = true;
         return band;
     }
@@ -131,16 +132,6 @@ ReportBand QrKonyv::titleBand() const
     y = b.text(0, y + 1, width, ReportFont(qrkonyv::Tahoma, 10), m_owner.irszvaros);
     y = b.text(0, y + 6, width, ReportFont(qrkonyv::Tahoma, 10), u"%1 határozat"_s.arg(m_rows.count()));
     return b.take(y + 10);
-}
-
-ReportBand QrKonyv::headingBand(const QString &text, qreal size) const
-{
-    BandBuilder b;
-    const qreal bottom = b.wrappedText(0, 4, printableWidth(), ReportFont(qrkonyv::Arial, size, true), text);
-    b.line(QPointF(0, bottom + 1), QPointF(printableWidth(), bottom + 1), Qt::black, 0.4);
-    ReportBand band = b.take(bottom + 3);
-    band.keepTogether = true;
-    return band;
 }
 
 ReportBand QrKonyv::entryBand(const QString &text, const QList<int> &pages) const
@@ -219,12 +210,12 @@ void QrKonyv::addContentsAndIndex()
         m_entries.append({Kind::IndexEntry, i});
 }
 
-void WriteYearBookPdf(Connection &connection, int year, const QString &path)
+bool WriteYearBookPdf(Connection &connection, int year, const QString &path, const RenderProgress &progress)
 {
     const ReportOwner owner = LoadReportOwner(connection);
     Query query(&connection);
     OpenYearBookQuery(query, year);
     QrKonyv book(query.result(), owner, year);
     book.addContentsAndIndex();
-    WriteReportPdf(book, path, {}, PdfKind::Archival);
+    return WriteReportPdf(book, path, progress, PdfKind::Archival);
 }

@@ -3,6 +3,7 @@
 #include "output/qrlista.h"
 #include "output/reportdata.h"
 #include "output/reportlayout.h"
+#include "output/reportoutput.h"
 
 #include <QList>
 #include <QString>
@@ -59,7 +60,6 @@ private:
 
     ReportBand buildBand(int index) const;
     ReportBand titleBand() const;
-    ReportBand headingBand(const QString &text, qreal size) const;
     ReportBand entryBand(const QString &text, const QList<int> &pages) const;
 
     ReportRows m_rows;
@@ -76,6 +76,11 @@ private:
     mutable std::vector<bool> m_isBuilt;
 };
 
-// Reads the year's resolutions and writes their book as an archival PDF (PDF/A-1b) to `path`.
-// Throws DbError or ReportError.
-void WriteYearBookPdf(Connection &connection, int year, const QString &path);
+// The years a book can be made of: the register's year column holds four digits.
+inline constexpr int YearBookFirstYear = 1000;
+inline constexpr int YearBookLastYear = 9999;
+
+// Reads the year's resolutions and writes their book as an archival PDF (PDF/A-1b) to `path`;
+// false when `progress` stopped it (no file is left then). Throws DbError or ReportError.
+bool WriteYearBookPdf(Connection &connection, int year, const QString &path,
+                      const RenderProgress &progress = {});

@@ -18,14 +18,8 @@ constexpr qreal TextTop = 11.9;
 constexpr qreal TextLeft = 5.3;
 constexpr qreal TextWidth = 184.4;
 
-struct Column
-{
-    const char16_t *heading;
-    qreal left;
-    qreal width;
-};
 // Dátum, Tárgy, Felelős, Határidő, Státusz: the detail's second line stands under these.
-constexpr Column Columns[] = {
+constexpr ReportColumn Columns[] = {
     {u"Dátum", 0.5, 25.4},      {u"Tárgy", 27.0, 52.7},    {u"Felelős", 80.4, 58.7},
     {u"Határidő", 140.2, 22.8}, {u"Státusz", 164.0, 25.5},
 };
@@ -65,8 +59,7 @@ ReportBand QrLista::pageHeader(int) const
     }
 
     const QFont headingFont = ReportFont(qrlista::Tahoma, 8);
-    for (const qrlista::Column &c : qrlista::Columns)
-        b.text(c.left, qrlista::HeadingTop, c.width, headingFont, QString::fromUtf16(c.heading));
+    AddColumnHeadings(b, qrlista::Columns, qrlista::HeadingTop, headingFont);
     b.line(QPointF(0, qrlista::HeaderHeight), QPointF(width, qrlista::HeaderHeight));
     return b.take(qrlista::HeaderHeight);
 }

@@ -424,7 +424,7 @@ void ReportPreview::print()
             return; // the window closes, and the error is told
         m_report.setPrintedAt(QDateTime::currentDateTime());
         OutputProgress progress(u"Nyomtatás"_s, this);
-        PrintReport(m_report, m_printerName, progress.callback());
+        m_printed = PrintReport(m_report, m_printerName, progress.callback()) || m_printed;
     } catch (const ReportError &error) {
         ShowErrorBox(error.message(), this);
     }

@@ -96,6 +96,8 @@ public:
     QLabel *pageCountLabel() const { return m_pageCount; }
     QComboBox *zoomBox() const { return m_zoomBox; }
     QPushButton *printButton() const { return m_printButton; }
+    // Whether the print button printed the report (to its end) since the window opened.
+    bool printed() const { return m_printed; }
     QToolButton *firstButton() const { return m_first; }
     QToolButton *previousButton() const { return m_previous; }
     QToolButton *nextButton() const { return m_next; }
@@ -124,4 +126,5 @@ private:
     QComboBox *m_zoomBox;
     QPushButton *m_printButton;
     QPushButton *m_closeButton;
+    bool m_printed = false;
 };

@@ -3,6 +3,7 @@
 #include "config/inifile.h"
 #include "db/connection.h"
 #include "db/dberror.h"
+#include "db/profileparams.h"
 #include "db/tableindexes.h"
 
 #include <QSet>
@@ -359,11 +360,6 @@ bool HasEditorTable(Connection &con)
 
 namespace schemaupgrade {
 
-QString noticeKey(const ConnectionParams &params)
-{
-    return u"%1@%2:%3"_s.arg(params.database, params.host).arg(params.port);
-}
-
 const QString noticeSection = u"AdatbazisBovites"_s;
 
 } // namespace schemaupgrade
@@ -375,7 +371,7 @@ bool HasExecutionNotes(Connection &con)
 
 QString UpgradeNoticeOnce(Connection &con, IniFile &settings)
 {
-    const QString key = schemaupgrade::noticeKey(con.params());
+    const QString key = DatabaseSettingsKey(con.params());
     if (settings.readBool(schemaupgrade::noticeSection, key, false))
         return {};
     const QList<UpgradeStep> missing = MissingUpgradeSteps(con);
@@ -389,5 +385,5 @@ QString UpgradeNoticeOnce(Connection &con, IniFile &settings)
 
 void RememberUpgradeNoticeGiven(const ConnectionParams &params, IniFile &settings)
 {
-    settings.writeBool(schemaupgrade::noticeSection, schemaupgrade::noticeKey(params), true);
+    settings.writeBool(schemaupgrade::noticeSection, DatabaseSettingsKey(params), true);
 }

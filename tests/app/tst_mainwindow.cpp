@@ -197,6 +197,12 @@ void TestMainWindow::actionList_data()
     QTest::newRow("aNevjegy") << u"Súgó"_s << u"Névjegy"_s << u"Névjegy"_s << QString();
     QTest::newRow("aHataridok") << u"Nézet"_s << u"Határidők"_s << u"Lejárt és közelgő határidők, figyelmeztetések"_s
                                 << u"F4"_s;
+    QTest::newRow("aVegrehajtas") << u"Nyomtatások"_s
+                                  << u"Jelentés a lejárt határidejű határozatok végrehajtásáról..."_s
+                                  << u"Jelentés a lejárt határidejű határozatok végrehajtásáról"_s
+                                  << QString();
+    QTest::newRow("aKonyv") << u"Nyomtatások"_s << u"Határozatok könyve..."_s << u"Határozatok könyve (PDF)"_s
+                            << QString();
 }
 
 void TestMainWindow::actionList()
@@ -215,7 +221,7 @@ void TestMainWindow::actionList()
     QCOMPARE(a->toolTip(), hint);
     QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
     // The table above is the whole list.
-    QCOMPARE(w.actions().all().size(), 28);
+    QCOMPARE(w.actions().all().size(), 30);
 }
 
 void TestMainWindow::enabledState_data()
@@ -298,7 +304,9 @@ void TestMainWindow::menusAndToolBars_data()
                             << u"Frissít|Új,Szerkeszt,Töröl|Nyomtat|Excelbe...|Nincs szűrés,Időszak|Bezár"_s;
     QTest::newRow("Nézet") << u"Nézet"_s << u"Betűméret növelés,Betűméret csökkentése|Határozat|Határidők"_s;
     QTest::newRow("Törzsadatok") << u"Törzsadatok"_s << u"Bizottságok,Tárgy katalógus"_s;
-    QTest::newRow("Nyomtatások") << u"Nyomtatások"_s << u"Nyomtat,Lista nyomtatás"_s;
+    QTest::newRow("Nyomtatások")
+        << u"Nyomtatások"_s
+        << u"Nyomtat,Lista nyomtatás|Jelentés a lejárt határidejű határozatok végrehajtásáról...,Határozatok könyve..."_s;
     QTest::newRow("Rendszer") << u"Rendszer"_s << u"Felhasználók,Szabad lekérdezés|Adatbázisok|Beállítások"_s;
     // The maker's home page and mail are there only when the build gives their addresses.
     const QString maker = MakerActionsPart();

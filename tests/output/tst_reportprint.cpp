@@ -356,7 +356,10 @@ void TestReportPrint::cancelledChoicePrintsNothing()
     QFETCH(QString, action);
     QFETCH(QString, button);
     int exports = 0;
-    m_window->mainRegister()->setExportWindowOpener([&exports](Query &) { ++exports; });
+    m_window->mainRegister()->setExportWindowOpener([&exports](Query &) {
+        ++exports;
+        return true;
+    });
     std::unique_ptr<ModalWatch> after;
     const ModalAnswer choiceDialog = AnswerModal(u"Nyomtatás típusa"_s, [&](QDialog *dialog) {
         auto form = qobject_cast<Tfrm_NyomValaszt *>(dialog);
@@ -397,6 +400,7 @@ void TestReportPrint::exportChoiceOpensTheExportWindowOnTheReportRows()
             query.setRecNo(row);
             exported.append(query.value(u"iktato"_s).toLongLong());
         }
+        return true;
     });
     print(m_window->actions().action(MainAction::PrintList), OutputExport);
     const Query &rows = view().registerQuery().query();

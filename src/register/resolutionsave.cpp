@@ -16,9 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// MySQL's "duplicate entry" and "deadlock, try again".
-constexpr unsigned ErDupEntry = 1062;
-constexpr unsigned ErLockDeadlock = 1213;
 // Each collision means another record was saved meanwhile, so this is never reached in
 // practice; it only keeps a broken server from looping us forever.
 constexpr int MaxSaveAttempts = 200;
@@ -86,19 +83,10 @@ QStringList numberingKeys(Connection &con)
     return keys;
 }
 
-// "Duplicate entry '2025-1-1' for key 'uq_iktato_szam'" (MySQL 8 writes 'iktato.uq_iktato_szam').
 bool isNumberCollision(const DbError &e, const QStringList &keys)
 {
-    if (e.number() != ErDupEntry)
-        return false;
-    const QString &m = e.message();
-    const qsizetype end = m.lastIndexOf(u'\'');
-    const qsizetype start = end > 0 ? m.lastIndexOf(u'\'', end - 1) : -1;
-    if (start < 0)
-        return false;
-    QString key = m.mid(start + 1, end - start - 1);
-    key = key.mid(key.lastIndexOf(u'.') + 1);
-    return keys.contains(key, Qt::CaseInsensitive);
+    const QString key = e.duplicateKey();
+    return !key.isEmpty() && keys.contains(key, Qt::CaseInsensitive);
 }
 
 // A named lock of the server, held while it lives. Not taking it (another workstation holds it
@@ -561,7 +549,7 @@ ResolutionSaver::TryEnd ResolutionSaver::tryOnce(int attempt)
         // another node's save of the same rows wins certification. Nothing of this try was kept.
         retry = attempt < MaxSaveAttempts &&
                 ((!committing && m_rec.id < 0 && isNumberCollision(e, m_numberKeys)) ||
-                 e.number() == ErLockDeadlock);
+                 e.isConflict());
     } catch (const CopyFailed &e) {
         failure = e.message;
     } catch (const TooLarge &e) {

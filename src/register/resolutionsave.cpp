@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A server that is no cluster node knows no wsrep_sync_wait.
+constexpr unsigned ErUnknownSystemVariable = 1193;
 // Each collision means another record was saved meanwhile, so this is never reached in
 // practice; it only keeps a broken server from looping us forever.
 constexpr int MaxSaveAttempts = 200;
@@ -664,14 +666,15 @@ bool endLostSession(Connection &con, unsigned long thread)
 
 // Whether the row holds what the save wrote. A cluster node may not have applied yet what
 // another node committed a moment ago: the read waits until it has (a server without the
-// setting is asked plainly).
+// setting is asked plainly). A wait that fails (it timed out while the cluster re-formed after
+// a node died) gives no answer: a plain read then could miss the save and have it stored twice.
 bool keptOnServer(Connection &con, const QString &writtenCheck)
 {
     const QString check = u"SELECT COUNT(*) FROM iktato WHERE "_s + writtenCheck + u';';
     try {
         return QueryInt(con, u"SET STATEMENT wsrep_sync_wait = 1 FOR "_s + check, 0) > 0;
     } catch (const DbError &e) {
-        if (e.isConnectionFailure())
+        if (e.number() != ErUnknownSystemVariable)
             throw;
     }
     return QueryInt(con, check, 0) > 0;

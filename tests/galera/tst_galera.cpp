@@ -10,6 +10,7 @@
 #include "galeracluster.h"
 #include "register/resolutionsave.h"
 #include "schema/schemaupgrade.h"
+#include "tcprelay.h"
 #include "testdatabase.h"
 
 #include <QElapsedTimer>
@@ -82,6 +83,8 @@ private slots:
     void nodeKilledDuringReading();
     void nodeKilledDuringSave_data();
     void nodeKilledDuringSave();
+    void commitAnswerLost_data();
+    void commitAnswerLost();
 
 private:
     QTemporaryDir m_store;
@@ -341,6 +344,61 @@ void TestGalera::nodeKilledDuringSave()
     for (int node : {1, 3}) {
         QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*), MAX(az), MAX(hatarozat) FROM iktato;")),
                  ToCp1250(u"1\t1\tA bizottság elfogadja."_s));
+        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")),
+                 QByteArray("1"));
+    }
+}
+
+void TestGalera::commitAnswerLost_data()
+{
+    QTest::addColumn<bool>("nodeDies");
+
+    QTest::newRow("the answer lost, the node lives") << false;
+    QTest::newRow("the node killed once it answered") << true;
+}
+
+// The COMMIT reached the cluster and was done there, but its answer never came back: the program
+// finds the save on the next node and reports it saved, with its number, stored once. The relay
+// in front of node 2 lets the COMMIT through and drops the server's answer (after killing the
+// node, in the second case), so the answer is lost exactly after the cluster kept the save.
+void TestGalera::commitAnswerLost()
+{
+    QFETCH(bool, nodeDies);
+    GaleraDatabase db;
+    QVERIFY(upgrade(db.params({1})));
+    REQUIRE_SQL(
+        db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
+
+    TcpRelay relay(GaleraCluster::port(2));
+    ConnectionParams params = db.params({1});
+    params.host = u"127.0.0.1:%1,127.0.0.1:%2"_s.arg(relay.port()).arg(GaleraCluster::port(1));
+    Connection con(params);
+    con.open();
+    QCOMPARE(con.currentServer(), u"127.0.0.1:%1"_s.arg(relay.port()));
+    const Resolution blank = NewResolutionRecord(con, 1, QDate(2026, 5, 6));
+    Resolution edited = blank;
+    edited.subject = u"Elveszett válasz"_s;
+    edited.text = u"A bizottság elfogadja."_s;
+    bool lost = false;
+    con.setBeforeSendHook([&](QByteArrayView sql) {
+        if (!lost && sql == "COMMIT") {
+            lost = true;
+            relay.loseNextAnswer(nodeDies ? std::function<void()>([] { GaleraCluster::kill(2); }) : nullptr);
+        }
+    });
+    PendingSave pending;
+    const SaveResult saved = SaveResolution(con, blank, edited, m_store.path(), &pending);
+    QVERIFY(lost);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(saved.number, 1);
+    QVERIFY2(!pending.isOpen(), "the save was settled, nothing is left for the next OK");
+    QCOMPARE(GaleraCluster::isRunning(2), !nodeDies);
+    QCOMPARE(con.currentServer(), u"127.0.0.1:%1"_s.arg(GaleraCluster::port(1)));
+    for (int node = 1; node <= 3; ++node) {
+        if (node == 2 && nodeDies)
+            continue;
+        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*), MAX(iktato), MAX(az), MAX(targy) FROM iktato;")),
+                 ToCp1250(u"1\t%1\t1\tElveszett válasz"_s.arg(saved.id)));
         QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")),
                  QByteArray("1"));
     }

@@ -65,6 +65,7 @@ launch() {
     --default-storage-engine=InnoDB --wsrep-on=ON --wsrep-provider="$provider" \
     --wsrep-cluster-name=orvanth_test --wsrep-cluster-address="gcomm://$all" \
     --wsrep-node-name="node$n" --wsrep-node-address="127.0.0.1:${p[1]}" \
+    --wsrep-node-incoming-address="127.0.0.1:${p[0]}" \
     --wsrep-provider-options="$options" --wsrep-sst-method=rsync \
     --wsrep-sst-receive-address="127.0.0.1:${p[3]}" "${extra[@]}" >/dev/null 2>&1 &
   # A joining node copies the data of a donor before it answers.

@@ -722,8 +722,12 @@ SaveOutcome SettlePendingSave(Connection &con, PendingSave &pending)
         // The broken line took the journal's lock with it; another workstation may be settling
         // the same files from the journal right now, or have done so.
         const NamedLock journalLock(con, JournalLockSql(pending.files->journalId()), JournalLockSeconds);
-        if (!journalLock.held())
+        try {
+            if (!journalLock.held() || JournalLockedElsewhere(con, pending.files->journalId()))
+                return SaveOutcome::Unknown;
+        } catch (const DbError &) {
             return SaveOutcome::Unknown;
+        }
         if (!pending.files->journalExists())
             pending.files->forget();
         else if (kept)

@@ -8,10 +8,13 @@
 #include "db/dbroutines.h"
 #include "db/profileparams.h"
 #include "galeracluster.h"
+#include "register/attachmentfiles.h"
 #include "register/resolutionsave.h"
+#include "register/savejournal.h"
 #include "schema/schemaupgrade.h"
 #include "tcprelay.h"
 #include "testdatabase.h"
+#include "testutil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,6 +88,7 @@ private slots:
     void nodeKilledDuringSave();
     void commitAnswerLost_data();
     void commitAnswerLost();
+    void journalOfASaveOnAnotherNode();
 
 private:
     QTemporaryDir m_store;
@@ -402,6 +406,43 @@ void TestGalera::commitAnswerLost()
         QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")),
                  QByteArray("1"));
     }
+}
+
+// A save through node 1 has written its journal and placed its file, and holds the journal's
+// lock there. Node 2 would grant the same lock at once (named locks are a node's own): a
+// workstation starting through node 2 still leaves the journal alone, and settles it once the
+// saving workstation is gone.
+void TestGalera::journalOfASaveOnAnotherNode()
+{
+    GaleraDatabase db;
+    REQUIRE_SQL(db.client(
+        1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"
+                    "INSERT INTO iktato SET iktato = 1, ev = 2026, csoport = 1, az = 1, datum = '2026-01-02';"_s)));
+    QTemporaryDir store;
+    SaveJournal j;
+    j.id = NewJournalId();
+    j.recordId = 1;
+    j.files.append({1, StoredAttachmentName(1, 1, u"a.txt"_s), u"a.txt"_s, u"~uj.x.tmp"_s, u"~k.x.tmp"_s, false});
+    const QString placed = store.filePath(j.files[0].target);
+
+    Connection saving(db.params({1}));
+    saving.open();
+    QCOMPARE(QueryInt(saving, u"SELECT GET_LOCK(%1, 0)"_s.arg(JournalLockSql(j.id)), -1), 1);
+    QVERIFY(WriteSaveJournal(store.path(), j, nullptr));
+    WriteTestFile(placed, "új, a mentés még tart");
+
+    Connection starting(db.params({2}));
+    starting.open();
+    QCOMPARE(SettleInterruptedSaves(starting, store.path()), 0);
+    QVERIFY(SaveJournalExists(store.path(), j.id));
+    QCOMPARE(ReadTestFile(placed), "új, a mentés még tart");
+
+    saving.close();
+    int settled = 0;
+    QTRY_VERIFY((settled += SettleInterruptedSaves(starting, store.path())) > 0);
+    QCOMPARE(settled, 1);
+    QVERIFY(!SaveJournalExists(store.path(), j.id));
+    QVERIFY(!QFile::exists(placed));
 }
 
 QTEST_GUILESS_MAIN(TestGalera)

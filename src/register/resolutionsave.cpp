@@ -680,9 +680,36 @@ bool keptOnServer(Connection &con, const QString &writtenCheck)
     return QueryInt(con, check, 0) > 0;
 }
 
+// Keeps or undoes the files of a pending save whose outcome is known; false while another
+// workstation may be settling them (the journal's lock is held), to be tried again later.
+bool settlePendingFiles(Connection &con, AttachmentPlacement &files, bool kept)
+{
+    // The broken line took the journal's lock with it; another workstation may be settling
+    // the same files from the journal right now, or have done so.
+    const NamedLock journalLock(con, JournalLockSql(files.journalId()), JournalLockSeconds);
+    if (!journalLock.held())
+        return false;
+    if (!files.journalExists()) {
+        files.forget();
+        return true;
+    }
+    try {
+        if (JournalLockedElsewhere(con, files.journalId()))
+            return false;
+    } catch (const DbError &) {
+        return false;
+    }
+    if (kept)
+        files.keep();
+    else
+        files.undo();
+    return true;
+}
+
 } // namespace resolutionsave
 
 using resolutionsave::keptOnServer;
+using resolutionsave::settlePendingFiles;
 
 using resolutionsave::endLostSession;
 
@@ -718,23 +745,8 @@ SaveOutcome SettlePendingSave(Connection &con, PendingSave &pending)
     } catch (const DbError &) {
         return SaveOutcome::Unknown;
     }
-    if (pending.files) {
-        // The broken line took the journal's lock with it; another workstation may be settling
-        // the same files from the journal right now, or have done so.
-        const NamedLock journalLock(con, JournalLockSql(pending.files->journalId()), JournalLockSeconds);
-        try {
-            if (!journalLock.held() || JournalLockedElsewhere(con, pending.files->journalId()))
-                return SaveOutcome::Unknown;
-        } catch (const DbError &) {
-            return SaveOutcome::Unknown;
-        }
-        if (!pending.files->journalExists())
-            pending.files->forget();
-        else if (kept)
-            pending.files->keep();
-        else
-            pending.files->undo();
-    }
+    if (pending.files && !settlePendingFiles(con, *pending.files, kept))
+        return SaveOutcome::Unknown;
     pending = PendingSave();
     return kept ? SaveOutcome::Kept : SaveOutcome::Dropped;
 }

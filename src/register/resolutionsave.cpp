@@ -16,7 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A server that is no cluster node knows no wsrep_sync_wait.
+// A server that is no cluster node may not know the read that waits for the cluster: MySQL has
+// no SET STATEMENT (a syntax error), a MariaDB built without Galera no wsrep_sync_wait.
+constexpr unsigned ErParseError = 1064;
 constexpr unsigned ErUnknownSystemVariable = 1193;
 // Each collision means another record was saved meanwhile, so this is never reached in
 // practice; it only keeps a broken server from looping us forever.
@@ -674,7 +676,7 @@ bool keptOnServer(Connection &con, const QString &writtenCheck)
     try {
         return QueryInt(con, u"SET STATEMENT wsrep_sync_wait = 1 FOR "_s + check, 0) > 0;
     } catch (const DbError &e) {
-        if (e.number() != ErUnknownSystemVariable)
+        if (e.number() != ErParseError && e.number() != ErUnknownSystemVariable)
             throw;
     }
     return QueryInt(con, check, 0) > 0;

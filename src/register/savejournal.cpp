@@ -130,8 +130,10 @@ namespace savejournal {
 // (a node that was not told its address lists "AUTO") and those of the connection's own list.
 QStringList clusterNodes(Connection &con)
 {
-    const QString listed = QueryText(con, u"SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                          "WHERE VARIABLE_NAME = 'WSREP_INCOMING_ADDRESSES';"_s, {});
+    const QString listed = QueryText(con,
+                                     u"SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                     "WHERE VARIABLE_NAME = 'WSREP_INCOMING_ADDRESSES';"_s,
+                                     {});
     if (listed.isEmpty())
         return {};
     QStringList nodes;
@@ -141,7 +143,7 @@ QStringList clusterNodes(Connection &con)
     }
     for (const ServerAddress &server : ServerList(con.params().host, con.params().port))
         nodes.append(server.host.contains(u':') ? u"[%1]:%2"_s.arg(server.host).arg(server.port)
-                                                 : u"%1:%2"_s.arg(server.host).arg(server.port));
+                                                : u"%1:%2"_s.arg(server.host).arg(server.port));
     nodes.removeDuplicates();
     return nodes;
 }

@@ -416,13 +416,16 @@ void TestGalera::journalOfASaveOnAnotherNode()
 {
     GaleraDatabase db;
     REQUIRE_SQL(db.client(
-        1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"
-                    "INSERT INTO iktato SET iktato = 1, ev = 2026, csoport = 1, az = 1, datum = '2026-01-02';"_s)));
+        1,
+        ToCp1250(
+            u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"
+            "INSERT INTO iktato SET iktato = 1, ev = 2026, csoport = 1, az = 1, datum = '2026-01-02';"_s)));
     QTemporaryDir store;
     SaveJournal j;
     j.id = NewJournalId();
     j.recordId = 1;
-    j.files.append({1, StoredAttachmentName(1, 1, u"a.txt"_s), u"a.txt"_s, u"~uj.x.tmp"_s, u"~k.x.tmp"_s, false});
+    j.files.append(
+        {1, StoredAttachmentName(1, 1, u"a.txt"_s), u"a.txt"_s, u"~uj.x.tmp"_s, u"~k.x.tmp"_s, false});
     const QString placed = store.filePath(j.files[0].target);
 
     Connection saving(db.params({1}));

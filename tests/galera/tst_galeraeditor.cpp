@@ -60,8 +60,9 @@ void TestGaleraEditor::cleanup()
 
 void TestGaleraEditor::nodeKilledUnderTheEditor_data()
 {
-    QTest::addColumn<QString>("killBefore"); // the statement of the save the node dies before; empty: before OK
-    QTest::addColumn<int>("failedSaves");    // OKs that told the clerk the record was not saved
+    QTest::addColumn<QString>(
+        "killBefore");                    // the statement of the save the node dies before; empty: before OK
+    QTest::addColumn<int>("failedSaves"); // OKs that told the clerk the record was not saved
 
     QTest::newRow("killed while the clerk types") << QString() << 0;
     QTest::newRow("killed as OK writes the record") << u"INSERT INTO iktato"_s << 1;
@@ -77,7 +78,8 @@ void TestGaleraEditor::nodeKilledUnderTheEditor()
         admin.open();
         QVERIFY(UpgradeDatabase(admin).ok);
     }
-    REQUIRE_SQL(db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
+    REQUIRE_SQL(
+        db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
     QTemporaryDir store;
     Connection con(db.params({2, 1}));
     con.open();
@@ -126,9 +128,11 @@ void TestGaleraEditor::nodeKilledUnderTheEditor()
     QCOMPARE(con.currentServer(), u"127.0.0.1:%1"_s.arg(GaleraCluster::port(1)));
     const QString text = typed.section(u'|', 2);
     for (int node : {1, 3}) {
-        QCOMPARE(db.client(node, "SELECT COUNT(*), MAX(iktato), MAX(az), MAX(datum), MAX(targy) FROM iktato;").trimmed(),
+        QCOMPARE(db.client(node, "SELECT COUNT(*), MAX(iktato), MAX(az), MAX(datum), MAX(targy) FROM iktato;")
+                     .trimmed(),
                  ToCp1250(u"1\t%1\t1\t2026-04-05\tÁrvíztűrő tükörfúrógép"_s.arg(id)));
-        QCOMPARE(db.client(node, "SELECT HEX(hatarozat) FROM iktato;").trimmed(), ToCp1250(text).toHex().toUpper());
+        QCOMPARE(db.client(node, "SELECT HEX(hatarozat) FROM iktato;").trimmed(),
+                 ToCp1250(text).toHex().toUpper());
     }
 }
 

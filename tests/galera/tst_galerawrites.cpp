@@ -91,10 +91,12 @@ WriteCase statusChange()
     };
     // The history is one unbroken chain (each change starts from the value the one before it
     // left) that ends at the row's status; the last round of both wrote 1.
-    c.probe = u"SELECT COUNT(*) > 0 AND SUM(chained) = COUNT(*), MAX(ended) FROM (SELECT regi = COALESCE(LAG(uj) "
-              "OVER (ORDER BY naplo), '1') AS chained, uj = (SELECT statusz FROM iktato WHERE iktato = 1) AND uj = '1' "
-              "AND naplo = MAX(naplo) OVER () AS ended FROM iktato_naplo WHERE iktato = 1 AND mezo = 'statusz' "
-              "AND muvelet = 'U') AS h"_s;
+    c.probe =
+        u"SELECT COUNT(*) > 0 AND SUM(chained) = COUNT(*), MAX(ended) FROM (SELECT regi = COALESCE(LAG(uj) "
+        "OVER (ORDER BY naplo), '1') AS chained, uj = (SELECT statusz FROM iktato WHERE iktato = 1) AND uj = "
+        "'1' "
+        "AND naplo = MAX(naplo) OVER () AS ended FROM iktato_naplo WHERE iktato = 1 AND mezo = 'statusz' "
+        "AND muvelet = 'U') AS h"_s;
     c.expected = [](const Told &) { return QByteArray("1\t1"); };
     return c;
 }
@@ -109,7 +111,9 @@ WriteCase recordDeleted()
     };
     c.probe = u"SELECT (SELECT COUNT(*) FROM iktato), COUNT(*), COUNT(DISTINCT iktato) FROM iktato_naplo "
               "WHERE muvelet = 'D' AND mezo = 'az'"_s;
-    c.expected = [](const Told &) -> QByteArray { return "0\t" + QByteArray::number(Rounds) + '\t' + QByteArray::number(Rounds); };
+    c.expected = [](const Told &) -> QByteArray {
+        return "0\t" + QByteArray::number(Rounds) + '\t' + QByteArray::number(Rounds);
+    };
     return c;
 }
 
@@ -122,8 +126,12 @@ WriteCase recordBroughtBack()
         return back.ok ? u"back"_s : back.error;
     };
     c.probe = u"SELECT COUNT(*), COUNT(DISTINCT az) FROM iktato"_s;
-    c.expected = [](const Told &) -> QByteArray { return QByteArray::number(Rounds) + '\t' + QByteArray::number(Rounds); };
-    c.checkAnswers = [](const Told &told) { oneWinnerEachRound(told, u"back"_s, u"A határozat nincs törölve."_s); };
+    c.expected = [](const Told &) -> QByteArray {
+        return QByteArray::number(Rounds) + '\t' + QByteArray::number(Rounds);
+    };
+    c.checkAnswers = [](const Told &told) {
+        oneWinnerEachRound(told, u"back"_s, u"A határozat nincs törölve."_s);
+    };
     return c;
 }
 
@@ -133,7 +141,9 @@ WriteCase noteAdded()
     c.setup = records(1, 1);
     c.write = [](Connection &con, int writer, int round) -> QString {
         const QString text = u"jegyzet "_s + writerName(writer, round);
-        return u"%1=%2 %3"_s.arg(AddExecutionNote(con, 1, QDate(2026, 3, 4), text, {})).arg(text).arg(writer + 1);
+        return u"%1=%2 %3"_s.arg(AddExecutionNote(con, 1, QDate(2026, 3, 4), text, {}))
+            .arg(text)
+            .arg(writer + 1);
     };
     c.probe = u"SELECT GROUP_CONCAT(CONCAT(vegrehajtas, '=', szoveg, ' ', felhkod) ORDER BY vegrehajtas "
               "SEPARATOR ',') FROM iktato_vegrehajtas WHERE iktato = 1"_s;
@@ -210,9 +220,10 @@ WriteCase userAdded()
 WriteCase writeCase(const QString &name)
 {
     static const QHash<QString, std::function<WriteCase()>> cases{
-        {u"status"_s, statusChange},        {u"delete"_s, recordDeleted},     {u"bring back"_s, recordBroughtBack},
-        {u"note"_s, noteAdded},             {u"rename"_s, committeeRenamed}, {u"subject"_s, subjectDeleted},
-        {u"password"_s, passwordChanged},   {u"user"_s, userAdded}};
+        {u"status"_s, statusChange},          {u"delete"_s, recordDeleted},
+        {u"bring back"_s, recordBroughtBack}, {u"note"_s, noteAdded},
+        {u"rename"_s, committeeRenamed},      {u"subject"_s, subjectDeleted},
+        {u"password"_s, passwordChanged},     {u"user"_s, userAdded}};
     return cases.value(name)();
 }
 

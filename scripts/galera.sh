@@ -46,7 +46,22 @@ sql() { # node, statement
   mariadb --no-defaults --socket="$dir/node$1/mysqld.sock" -uroot --batch --skip-column-names -e "$2" 2>/dev/null
 }
 
-# Starts node N on its folder and ports; `new` starts a new cluster instead of joining one.
+# The position (uuid:seqno) a killed node's data reached. Galera marks it unknown while a node
+# runs, and a node that does not know it asks for a whole copy (rsync, seconds); with it, the
+# others send only what it missed.
+recovered_position() { # node, cluster address
+  local node="$dir/node$1"
+  rm -f "$node/recover.log"
+  mariadbd --no-defaults --datadir="$node/data" --socket="$node/recover.sock" "${runas[@]}" \
+    --pid-file="$node/recover.pid" --log-error="$node/recover.log" --skip-networking \
+    --innodb-buffer-pool-size=64M --binlog-format=ROW --wsrep-on=ON --wsrep-provider="$provider" \
+    --wsrep-cluster-address="gcomm://$2" --wsrep-recover >/dev/null 2>&1 || true
+  { sed -n 's/.*WSREP: Recovered position: \([0-9a-f-]*:[0-9-]*\).*/\1/p' "$node/recover.log" | tail -n 1; } \
+    2>/dev/null || true
+}
+
+# Starts node N on its folder and ports; `new` starts a new cluster instead of joining one, and
+# `rejoin` a node that was killed.
 launch() {
   local n=$1 how=${2:-join} node="$dir/node$1"
   read -r -a p <"$node/ports" # sql gcomm ist sst
@@ -54,6 +69,13 @@ launch() {
   all=$(cat "$dir"/node*/ports | awk '{printf "%s127.0.0.1:%s", (NR>1?",":""), $2}')
   local extra=()
   [ "$how" = new ] && extra=(--wsrep-new-cluster)
+  if [ "$how" = rejoin ]; then
+    local position
+    position=$(recovered_position "$n" "$all")
+    if [ -n "$position" ]; then
+      extra=(--wsrep-start-position="$position")
+    fi
+  fi
   # Short failure-detection times: a killed node leaves the cluster in seconds, not half a minute.
   local options="gmcast.listen_addr=tcp://127.0.0.1:${p[1]};ist.recv_addr=127.0.0.1:${p[2]};gcache.size=32M"
   options+=";evs.keepalive_period=PT0.5S;evs.inactive_check_period=PT0.5S;evs.suspect_timeout=PT2S"
@@ -65,6 +87,7 @@ launch() {
     --default-storage-engine=InnoDB --wsrep-on=ON --wsrep-provider="$provider" \
     --wsrep-cluster-name=orvanth_test --wsrep-cluster-address="gcomm://$all" \
     --wsrep-node-name="node$n" --wsrep-node-address="127.0.0.1:${p[1]}" \
+    --wsrep-node-incoming-address="127.0.0.1:${p[0]}" \
     --wsrep-provider-options="$options" --wsrep-sst-method=rsync \
     --wsrep-sst-receive-address="127.0.0.1:${p[3]}" "${extra[@]}" >/dev/null 2>&1 &
   # A joining node copies the data of a donor before it answers.
@@ -120,8 +143,8 @@ restart)
   n=${3:?node number}
   [ -f "$marker" ] && [ -f "$dir/node$n/ports" ] || { echo "$dir holds no node $n made by $0" >&2; exit 2; }
   stop_node "$n"
-  # A node that was killed rejoins like any other, from the others' state.
-  launch "$n"
+  # A node that was killed rejoins from the others' state, from where its own data stopped.
+  launch "$n" rejoin
   ;;
 stop)
   for n in 3 2 1; do stop_node "$n"; done

@@ -3,6 +3,9 @@
 #include "common/cp1250.h"
 #include "dberror.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -42,6 +45,14 @@ FieldInfo::Kind kindOf(const MYSQL_FIELD &f)
 }
 
 } // namespace
+
+void PauseAfterConflict(int attempt)
+{
+    // The two sides of a conflict would meet again if both tried again at once: a pause that
+    // grows a little and differs between workstations lets one of them through first.
+    const int ceiling = 5 * std::min(attempt, 8);
+    QThread::msleep(1 + QRandomGenerator::global()->bounded(ceiling));
+}
 
 Connection::Connection() = default;
 
@@ -279,13 +290,31 @@ void Connection::requireStorable(const QString &text)
     encodeSql(text);
 }
 
+bool Connection::sendsOwnTransaction(QByteArrayView sql) const
+{
+    const unsigned status = m_mysql->server_status;
+    if (m_inTransaction || (status & SERVER_STATUS_IN_TRANS) || !(status & SERVER_STATUS_AUTOCOMMIT))
+        return false;
+    const QByteArray word = firstWord(sql);
+    return word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
+}
+
 void Connection::run(const QByteArray &sql)
 {
     ensureOpen();
-    if (m_beforeSend)
-        m_beforeSend(sql);
-    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) == 0)
-        return;
+    // A change sent on its own commits on its own. When the server refuses it for a conflict
+    // (on a cluster: another node changed the same rows first) it rolled all of it back, the
+    // history its triggers wrote included, so sending it again cannot do it twice.
+    const bool mayRepeat = sendsOwnTransaction(sql);
+    for (int attempt = 1;; ++attempt) {
+        if (m_beforeSend)
+            m_beforeSend(sql);
+        if (mysql_real_query(m_mysql, sql.constData(), sql.size()) == 0)
+            return;
+        if (!mayRepeat || !DbError::isConflict(mysql_errno(m_mysql)) || attempt >= ConflictAttempts)
+            break;
+        PauseAfterConflict(attempt);
+    }
     const unsigned number = mysql_errno(m_mysql);
     // A lost connection is taken up again only for reads outside a transaction: a write may
     // have reached the server before the line broke, and must not run twice.
@@ -474,7 +503,7 @@ void Connection::rollback()
         exec(u"ROLLBACK"_s);
 }
 
-bool Connection::isReadStatement(QByteArrayView sql)
+QByteArray Connection::firstWord(QByteArrayView sql)
 {
     qsizetype i = 0;
     const qsizetype n = sql.size();
@@ -499,7 +528,12 @@ bool Connection::isReadStatement(QByteArrayView sql)
     qsizetype j = i;
     while (j < n && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z')))
         ++j;
-    const QByteArray word = sql.sliced(i, j - i).toByteArray().toUpper();
+    return sql.sliced(i, j - i).toByteArray().toUpper();
+}
+
+bool Connection::isReadStatement(QByteArrayView sql)
+{
+    const QByteArray word = firstWord(sql);
     return word == "SELECT" || word == "SHOW" || word == "DESCRIBE" || word == "DESC" || word == "EXPLAIN" ||
            word == "WITH";
 }

@@ -36,6 +36,13 @@ struct ServerAddress
 // an entry is empty or its port is not a whole number from 1 to 65535.
 QList<ServerAddress> ServerList(const QString &hosts, int defaultPort);
 
+// How often a change that the server refused for a conflict with another connection's is sent in
+// all (DbError::isConflict): the change alone, or the whole transaction (RunTransaction).
+inline constexpr int ConflictAttempts = 10;
+// A short pause, longer for later attempts and random, before a change is tried again after a
+// conflict.
+void PauseAfterConflict(int attempt);
+
 // One connection to the MySQL/MariaDB server over MariaDB Connector/C: compression on, 30 s
 // connect time-out, latin2 with latin2_hungarian_ci on the wire. SQL is given as QString and
 // sent as code page 1250; a character that code page cannot hold raises DbError before
@@ -49,6 +56,9 @@ QList<ServerAddress> ServerList(const QString &hosts, int defaultPort);
 // A lost connection (server gone, connection killed) is re-established on the next use, with
 // the character set set again. A read whose connection broke is run once more on the new
 // connection; a write is reported and never repeated, since it may have been executed.
+// A change sent outside a transaction that the server refused for a conflict (error 1213: a
+// deadlock, or on a cluster another node's change of the same rows) was rolled back whole and
+// is sent again, up to ConflictAttempts times; a transaction is run again by RunTransaction.
 class Connection
 {
 public:
@@ -109,6 +119,8 @@ public:
 
     // Whether a statement only reads: such a statement may be repeated after a lost connection.
     static bool isReadStatement(QByteArrayView sql);
+    // The statement's first word in capitals, after blanks, comments and opening parentheses.
+    static QByteArray firstWord(QByteArrayView sql);
 
     // Raises the error "these characters cannot be stored" when the text holds characters
     // that code page 1250 lacks; every statement is checked so before it is sent.
@@ -125,6 +137,9 @@ private:
     void ensureOpen();
     [[noreturn]] void fail();
     void run(const QByteArray &sql);
+    // Whether the statement is a change (INSERT, UPDATE, DELETE, REPLACE) that the server runs as
+    // a transaction of its own: no transaction open on the line, autocommit on.
+    bool sendsOwnTransaction(QByteArrayView sql) const;
     using RowSink = std::function<bool(const char *const *cells, const unsigned long *lengths)>;
     void fetch(const QByteArray &sql, ResultSet &header, const RowSink &onRow);
     static QByteArray encodeSql(const QString &sql);

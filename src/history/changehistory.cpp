@@ -3,6 +3,7 @@
 #include "common/sqltext.h"
 #include "db/connection.h"
 #include "db/dberror.h"
+#include "db/transactions.h"
 #include "register/resolutionrecord.h"
 
 #include <QHash>
@@ -191,14 +192,16 @@ BroughtBack BringBackDeletedRecord(Connection &con, int recordId)
 {
     BroughtBack result;
     const QString id = QString::number(recordId);
+    // The fields of the record's last deletion: the rows after its last insert or update. Looked
+    // for before the record, so that one brought back meanwhile by another workstation is found
+    // as such, not as a deletion without history.
+    const ResultSet rs = con.query(
+        u"SELECT mezo, regi FROM iktato_naplo WHERE iktato = %1 AND muvelet = 'D' AND naplo > "
+        "(SELECT COALESCE(MAX(naplo), 0) FROM iktato_naplo WHERE iktato = %1 AND muvelet <> 'D') ORDER BY naplo"_s.arg(id));
     if (con.query(u"SELECT 1 FROM iktato WHERE iktato = "_s + id).rowCount() > 0) {
         result.error = u"A határozat nincs törölve."_s;
         return result;
     }
-    // The fields of the record's last deletion: the rows after its last insert or update.
-    const ResultSet rs = con.query(
-        u"SELECT mezo, regi FROM iktato_naplo WHERE iktato = %1 AND muvelet = 'D' AND naplo > "
-        "(SELECT COALESCE(MAX(naplo), 0) FROM iktato_naplo WHERE iktato = %1 AND muvelet <> 'D') ORDER BY naplo"_s.arg(id));
     QHash<QString, QString> fields;
     for (int row = 0; row < rs.rowCount(); ++row)
         fields.insert(rs.text(row, 0), rs.text(row, 1));
@@ -218,21 +221,26 @@ BroughtBack BringBackDeletedRecord(Connection &con, int recordId)
         if (fields.contains(column))
             assignments.append(column + u" = "_s + SqlQuoted(fields.value(column)));
     }
-    con.begin();
+    QString refused;
     try {
-        // Locks the number's range, so that a record saved meanwhile waits or is seen.
-        if (con.query(u"SELECT 1 FROM iktato WHERE "_s + number + u" FOR UPDATE"_s).rowCount() > 0) {
-            con.rollback();
-            result.error = u"A határozat száma (%1/%2) azóta másik határozaté lett."_s.arg(
-                fields.value(u"ev"_s), fields.value(u"az"_s));
-            return result;
-        }
-        con.exec(u"INSERT INTO iktato SET "_s + assignments.join(u", "_s));
-        con.commit();
+        // Run again from its start when another workstation's change (on a cluster, another
+        // node's) of the same rows won: that one may have brought the record back itself.
+        RunTransaction(con, [&] {
+            refused.clear();
+            // Locks the record's id and its number's range, so that a save meanwhile waits or is seen.
+            if (con.query(u"SELECT 1 FROM iktato WHERE iktato = "_s + id + u" FOR UPDATE"_s).rowCount() > 0)
+                refused = u"A határozat nincs törölve."_s;
+            else if (con.query(u"SELECT 1 FROM iktato WHERE "_s + number + u" FOR UPDATE"_s).rowCount() > 0)
+                refused = u"A határozat száma (%1/%2) azóta másik határozaté lett."_s.arg(fields.value(u"ev"_s),
+                                                                                         fields.value(u"az"_s));
+            else
+                con.exec(u"INSERT INTO iktato SET "_s + assignments.join(u", "_s));
+        });
     } catch (const DbError &error) {
-        if (con.inTransaction())
-            con.rollback();
-        result.error = error.message();
+        refused = error.message();
+    }
+    if (!refused.isEmpty()) {
+        result.error = refused;
         return result;
     }
     result.ok = true;

@@ -16,9 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// MySQL's "duplicate entry" and "deadlock, try again".
-constexpr unsigned ErDupEntry = 1062;
-constexpr unsigned ErLockDeadlock = 1213;
+// A server that is no cluster node may not know the read that waits for the cluster: MySQL has
+// no SET STATEMENT (a syntax error), a MariaDB built without Galera no wsrep_sync_wait.
+constexpr unsigned ErParseError = 1064;
+constexpr unsigned ErUnknownSystemVariable = 1193;
 // Each collision means another record was saved meanwhile, so this is never reached in
 // practice; it only keeps a broken server from looping us forever.
 constexpr int MaxSaveAttempts = 200;
@@ -86,19 +87,10 @@ QStringList numberingKeys(Connection &con)
     return keys;
 }
 
-// "Duplicate entry '2025-1-1' for key 'uq_iktato_szam'" (MySQL 8 writes 'iktato.uq_iktato_szam').
 bool isNumberCollision(const DbError &e, const QStringList &keys)
 {
-    if (e.number() != ErDupEntry)
-        return false;
-    const QString &m = e.message();
-    const qsizetype end = m.lastIndexOf(u'\'');
-    const qsizetype start = end > 0 ? m.lastIndexOf(u'\'', end - 1) : -1;
-    if (start < 0)
-        return false;
-    QString key = m.mid(start + 1, end - start - 1);
-    key = key.mid(key.lastIndexOf(u'.') + 1);
-    return keys.contains(key, Qt::CaseInsensitive);
+    const QString key = e.duplicateKey();
+    return !key.isEmpty() && keys.contains(key, Qt::CaseInsensitive);
 }
 
 // A named lock of the server, held while it lives. Not taking it (another workstation holds it
@@ -561,7 +553,7 @@ ResolutionSaver::TryEnd ResolutionSaver::tryOnce(int attempt)
         // another node's save of the same rows wins certification. Nothing of this try was kept.
         retry = attempt < MaxSaveAttempts &&
                 ((!committing && m_rec.id < 0 && isNumberCollision(e, m_numberKeys)) ||
-                 e.number() == ErLockDeadlock);
+                 e.isConflict());
     } catch (const CopyFailed &e) {
         failure = e.message;
     } catch (const TooLarge &e) {
@@ -676,22 +668,50 @@ bool endLostSession(Connection &con, unsigned long thread)
 
 // Whether the row holds what the save wrote. A cluster node may not have applied yet what
 // another node committed a moment ago: the read waits until it has (a server without the
-// setting is asked plainly).
+// setting is asked plainly). A wait that fails (it timed out while the cluster re-formed after
+// a node died) gives no answer: a plain read then could miss the save and have it stored twice.
 bool keptOnServer(Connection &con, const QString &writtenCheck)
 {
     const QString check = u"SELECT COUNT(*) FROM iktato WHERE "_s + writtenCheck + u';';
     try {
         return QueryInt(con, u"SET STATEMENT wsrep_sync_wait = 1 FOR "_s + check, 0) > 0;
     } catch (const DbError &e) {
-        if (e.isConnectionFailure())
+        if (e.number() != ErParseError && e.number() != ErUnknownSystemVariable)
             throw;
     }
     return QueryInt(con, check, 0) > 0;
 }
 
+// Keeps or undoes the files of a pending save whose outcome is known; false while another
+// workstation may be settling them (the journal's lock is held), to be tried again later.
+bool settlePendingFiles(Connection &con, AttachmentPlacement &files, bool kept)
+{
+    // The broken line took the journal's lock with it; another workstation may be settling
+    // the same files from the journal right now, or have done so.
+    const NamedLock journalLock(con, JournalLockSql(files.journalId()), JournalLockSeconds);
+    if (!journalLock.held())
+        return false;
+    if (!files.journalExists()) {
+        files.forget();
+        return true;
+    }
+    try {
+        if (JournalLockedElsewhere(con, files.journalId()))
+            return false;
+    } catch (const DbError &) {
+        return false;
+    }
+    if (kept)
+        files.keep();
+    else
+        files.undo();
+    return true;
+}
+
 } // namespace resolutionsave
 
 using resolutionsave::keptOnServer;
+using resolutionsave::settlePendingFiles;
 
 using resolutionsave::endLostSession;
 
@@ -727,19 +747,8 @@ SaveOutcome SettlePendingSave(Connection &con, PendingSave &pending)
     } catch (const DbError &) {
         return SaveOutcome::Unknown;
     }
-    if (pending.files) {
-        // The broken line took the journal's lock with it; another workstation may be settling
-        // the same files from the journal right now, or have done so.
-        const NamedLock journalLock(con, JournalLockSql(pending.files->journalId()), JournalLockSeconds);
-        if (!journalLock.held())
-            return SaveOutcome::Unknown;
-        if (!pending.files->journalExists())
-            pending.files->forget();
-        else if (kept)
-            pending.files->keep();
-        else
-            pending.files->undo();
-    }
+    if (pending.files && !settlePendingFiles(con, *pending.files, kept))
+        return SaveOutcome::Unknown;
     pending = PendingSave();
     return kept ? SaveOutcome::Kept : SaveOutcome::Dropped;
 }

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/dbroutines.h"
+#include "db/resultset.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,56 @@ QString JournalLockSql(const QString &journalId)
     return SqlQuoted(QString(u"orvanth-mentes/"_s + journalId));
 }
 
+namespace savejournal {
+
+// The servers that may be nodes of the cluster `con` is connected to: those the cluster lists
+// (a node that was not told its address lists "AUTO") and those of the connection's own list.
+QStringList clusterNodes(Connection &con)
+{
+    const QString listed = QueryText(con,
+                                     u"SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                     "WHERE VARIABLE_NAME = 'WSREP_INCOMING_ADDRESSES';"_s,
+                                     {});
+    if (listed.isEmpty())
+        return {};
+    QStringList nodes;
+    for (const QString &address : listed.split(u',', Qt::SkipEmptyParts)) {
+        if (address.trimmed() != u"AUTO"_s)
+            nodes.append(address.trimmed());
+    }
+    for (const ServerAddress &server : ServerList(con.params().host, con.params().port))
+        nodes.append(server.host.contains(u':') ? u"[%1]:%2"_s.arg(server.host).arg(server.port)
+                                                : u"%1:%2"_s.arg(server.host).arg(server.port));
+    nodes.removeDuplicates();
+    return nodes;
+}
+
+} // namespace savejournal
+
+bool JournalLockedElsewhere(Connection &con, const QString &journalId)
+{
+    const QStringList nodes = savejournal::clusterNodes(con);
+    if (nodes.isEmpty())
+        return false;
+    const QString identity = u"CONCAT(@@hostname, ':', @@port)"_s;
+    const QString self = QueryText(con, u"SELECT "_s + identity + u';', {});
+    const QString probe = u"SELECT %1, IS_USED_LOCK(%2);"_s.arg(identity, JournalLockSql(journalId));
+    for (const QString &address : nodes) {
+        ConnectionParams there = con.params();
+        there.host = address;
+        try {
+            Connection node(there);
+            node.open();
+            const ResultSet rs = node.query(probe);
+            if (rs.rowCount() > 0 && rs.text(0, 0) != self && !rs.value(0, 1).isNull())
+                return true;
+        } catch (const DbError &) {
+            // Gone, or not reachable from this workstation: see above.
+        }
+    }
+    return false;
+}
+
 QString NewJournalId()
 {
     return QUuid::createUuid().toString(QUuid::Id128);
@@ -190,7 +241,7 @@ int SettleInterruptedSaves(Connection &con, const QString &store, int recordId)
             // seen that its workstation died a moment ago; a second is its time to notice.
             if (QueryInt(con, u"SELECT GET_LOCK(%1, 1);"_s.arg(JournalLockSql(j->id)), 0) != 1)
                 continue;
-            if (SaveJournalExists(store, j->id)) {
+            if (SaveJournalExists(store, j->id) && !JournalLockedElsewhere(con, j->id)) {
                 const bool kept = savejournal::saveWasKept(con, *j);
                 for (const JournalFile &f : j->files)
                     savejournal::settleFile(QDir(store), f, kept);

@@ -38,6 +38,13 @@ struct SaveJournal
 
 // The name of the journal's lock on the server, as an SQL string.
 QString JournalLockSql(const QString &journalId);
+// Named locks are a server's own: on a Galera cluster a save holds its journal's lock on the node
+// it writes through, and another node grants the same lock at once. So whoever took the lock on
+// its own node to settle a journal asks the other nodes too (the client addresses the cluster
+// lists, and the servers of the connection's list): true when one of them has it held. Always
+// false on a single server. A node that cannot be reached holds nothing: its sessions, and their
+// locks, went with it.
+bool JournalLockedElsewhere(Connection &con, const QString &journalId);
 // A fresh id for a journal.
 QString NewJournalId();
 // Writes the journal into the store, synced to disk before it returns.

@@ -6,6 +6,7 @@
 #include "db/dbroutines.h"
 #include "db/resultset.h"
 #include "db/table.h"
+#include "db/transactions.h"
 
 #include <algorithm>
 
@@ -102,12 +103,25 @@ QList<std::pair<QString, QVariant>> ChangedUserColumns(bool isNew, const UserRec
 void WriteUserRow(Connection &con, Table &tbl, bool isNew, const UserRecord &initial,
                   const UserRecord &edited)
 {
-    for (const auto &[column, value] : ChangedUserColumns(isNew, initial, edited))
-        tbl.setValue(column, value);
-    if (isNew) {
-        // Taken again at the write: another workstation may have used the id meanwhile, and a
-        // fixed id would make every further OK fail the same way.
-        tbl.setValue(u"felhkod"_s, NextId(con, u"felhkod"_s, u"felhasznalo"_s));
+    const auto write = [&] {
+        // A failed post forgets what was set, and a run whose COMMIT lost had posted the row
+        // already: every run starts the new row again and sets it all.
+        if (isNew && tbl.state() == Table::State::Browse)
+            tbl.append();
+        for (const auto &[column, value] : ChangedUserColumns(isNew, initial, edited))
+            tbl.setValue(column, value);
+        if (isNew) {
+            // Taken again at the write: another workstation may have used the id meanwhile, and a
+            // fixed id would make every further OK fail the same way.
+            tbl.setValue(u"felhkod"_s, NextId(con, u"felhkod"_s, u"felhasznalo"_s));
+        }
+        tbl.post();
+    };
+    if (!isNew) {
+        write(); // one statement: a conflict is handled by the connection itself
+        return;
     }
-    tbl.post();
+    // The id another workstation took between the reading of the highest one and the insert: a
+    // new run takes the next one.
+    RunTransaction(con, write, [](const DbError &e) { return e.duplicateKey() == u"PRIMARY"_s; });
 }

@@ -8,9 +8,13 @@
 #include "db/dbroutines.h"
 #include "db/profileparams.h"
 #include "galeracluster.h"
+#include "register/attachmentfiles.h"
 #include "register/resolutionsave.h"
+#include "register/savejournal.h"
 #include "schema/schemaupgrade.h"
+#include "tcprelay.h"
 #include "testdatabase.h"
+#include "testutil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,6 +86,9 @@ private slots:
     void nodeKilledDuringReading();
     void nodeKilledDuringSave_data();
     void nodeKilledDuringSave();
+    void commitAnswerLost_data();
+    void commitAnswerLost();
+    void journalOfASaveOnAnotherNode();
 
 private:
     QTemporaryDir m_store;
@@ -344,6 +351,101 @@ void TestGalera::nodeKilledDuringSave()
         QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")),
                  QByteArray("1"));
     }
+}
+
+void TestGalera::commitAnswerLost_data()
+{
+    QTest::addColumn<bool>("nodeDies");
+
+    QTest::newRow("the answer lost, the node lives") << false;
+    QTest::newRow("the node killed once it answered") << true;
+}
+
+// The COMMIT reached the cluster and was done there, but its answer never came back: the program
+// finds the save on the next node and reports it saved, with its number, stored once. The relay
+// in front of node 2 lets the COMMIT through and drops the server's answer (after killing the
+// node, in the second case), so the answer is lost exactly after the cluster kept the save.
+void TestGalera::commitAnswerLost()
+{
+    QFETCH(bool, nodeDies);
+    GaleraDatabase db;
+    QVERIFY(upgrade(db.params({1})));
+    REQUIRE_SQL(
+        db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
+
+    TcpRelay relay(GaleraCluster::port(2));
+    ConnectionParams params = db.params({1});
+    params.host = u"127.0.0.1:%1,127.0.0.1:%2"_s.arg(relay.port()).arg(GaleraCluster::port(1));
+    Connection con(params);
+    con.open();
+    QCOMPARE(con.currentServer(), u"127.0.0.1:%1"_s.arg(relay.port()));
+    const Resolution blank = NewResolutionRecord(con, 1, QDate(2026, 5, 6));
+    Resolution edited = blank;
+    edited.subject = u"Elveszett válasz"_s;
+    edited.text = u"A bizottság elfogadja."_s;
+    bool lost = false;
+    con.setBeforeSendHook([&](QByteArrayView sql) {
+        if (!lost && sql == "COMMIT") {
+            lost = true;
+            relay.loseNextAnswer(nodeDies ? std::function<void()>([] { GaleraCluster::kill(2); }) : nullptr);
+        }
+    });
+    PendingSave pending;
+    const SaveResult saved = SaveResolution(con, blank, edited, m_store.path(), &pending);
+    QVERIFY(lost);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(saved.number, 1);
+    QVERIFY2(!pending.isOpen(), "the save was settled, nothing is left for the next OK");
+    QCOMPARE(GaleraCluster::isRunning(2), !nodeDies);
+    QCOMPARE(con.currentServer(), u"127.0.0.1:%1"_s.arg(GaleraCluster::port(1)));
+    for (int node = 1; node <= 3; ++node) {
+        if (node == 2 && nodeDies)
+            continue;
+        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*), MAX(iktato), MAX(az), MAX(targy) FROM iktato;")),
+                 ToCp1250(u"1\t%1\t1\tElveszett válasz"_s.arg(saved.id)));
+        QCOMPARE(oneLine(db.client(node, "SELECT COUNT(*) FROM iktato_naplo WHERE mezo = 'az';")),
+                 QByteArray("1"));
+    }
+}
+
+// A save through node 1 has written its journal and placed its file, and holds the journal's
+// lock there. Node 2 would grant the same lock at once (named locks are a node's own): a
+// workstation starting through node 2 still leaves the journal alone, and settles it once the
+// saving workstation is gone.
+void TestGalera::journalOfASaveOnAnotherNode()
+{
+    GaleraDatabase db;
+    REQUIRE_SQL(db.client(
+        1,
+        ToCp1250(
+            u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"
+            "INSERT INTO iktato SET iktato = 1, ev = 2026, csoport = 1, az = 1, datum = '2026-01-02';"_s)));
+    QTemporaryDir store;
+    SaveJournal j;
+    j.id = NewJournalId();
+    j.recordId = 1;
+    j.files.append(
+        {1, StoredAttachmentName(1, 1, u"a.txt"_s), u"a.txt"_s, u"~uj.x.tmp"_s, u"~k.x.tmp"_s, false});
+    const QString placed = store.filePath(j.files[0].target);
+
+    Connection saving(db.params({1}));
+    saving.open();
+    QCOMPARE(QueryInt(saving, u"SELECT GET_LOCK(%1, 0)"_s.arg(JournalLockSql(j.id)), -1), 1);
+    QVERIFY(WriteSaveJournal(store.path(), j, nullptr));
+    WriteTestFile(placed, "új, a mentés még tart");
+
+    Connection starting(db.params({2}));
+    starting.open();
+    QCOMPARE(SettleInterruptedSaves(starting, store.path()), 0);
+    QVERIFY(SaveJournalExists(store.path(), j.id));
+    QCOMPARE(ReadTestFile(placed), "új, a mentés még tart");
+
+    saving.close();
+    int settled = 0;
+    QTRY_VERIFY((settled += SettleInterruptedSaves(starting, store.path())) > 0);
+    QCOMPARE(settled, 1);
+    QVERIFY(!SaveJournalExists(store.path(), j.id));
+    QVERIFY(!QFile::exists(placed));
 }
 
 QTEST_GUILESS_MAIN(TestGalera)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
@@ -92,6 +93,28 @@ inline bool hasAllFields(QWidget *f)
     for (int i = 0; i < 3; ++i)
         all = attachmentEdit(f, i) && chooseButton(f, i) && removeButton(f, i) && all;
     return all;
+}
+
+// QTest::keyClicks knows only ASCII; Hungarian letters go as key events carrying their text.
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        const auto key = Qt::Key(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, w, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Types into the resolution text, "\n" as the Enter key.
+inline void typeLines(QsciScintilla *editor, const QString &text)
+{
+    editor->setFocus();
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor, Qt::Key_Return);
+        typeText(editor, lines[i]);
+    }
 }
 
 } // namespace editorfields

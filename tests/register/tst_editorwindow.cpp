@@ -46,28 +46,6 @@ Tfrm_Szerkeszt *editorOf(QWidget *w)
     return form;
 }
 
-// QTest::keyClicks knows only ASCII; Hungarian letters go as key events carrying their text.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        const auto key = Qt::Key(ch.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, w, key, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, key, QString(ch), Qt::NoModifier);
-    }
-}
-
-// Types into the resolution text, "\n" as the Enter key.
-void typeLines(QsciScintilla *editor, const QString &text)
-{
-    editor->setFocus();
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            QTest::keyClick(editor, Qt::Key_Return);
-        typeText(editor, lines[i]);
-    }
-}
-
 void typeInto(Tfrm_Szerkeszt *f, const QString &date, const QString &subject, const QString &text)
 {
     dateEdit(f)->setText(date);

@@ -71,6 +71,12 @@ void TcpRelay::restore()
     request(Restore);
 }
 
+void TcpRelay::loseNextAnswer(std::function<void()> then)
+{
+    m_afterLostAnswer = std::move(then);
+    m_loseAnswer = true;
+}
+
 void TcpRelay::request(Request what)
 {
     m_request = what;
@@ -148,6 +154,12 @@ void TcpRelay::serve()
                 const int from = side == 0 ? links[i].first : links[i].second;
                 const int to = side == 0 ? links[i].second : links[i].first;
                 const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+                if (side == 1 && got > 0 && m_loseAnswer.exchange(false)) {
+                    if (m_afterLostAnswer)
+                        m_afterLostAnswer();
+                    gone = true;
+                    continue;
+                }
                 gone = got <= 0 || !writeAll(to, buffer, got);
             }
             if (gone)

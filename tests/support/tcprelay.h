@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // A TCP relay on 127.0.0.1 in front of a server's port: the program connects to port() and
@@ -19,6 +20,10 @@ public:
     // Both return once the relay has done it.
     void cut();
     void restore();
+    // The next bytes a server sends are dropped: `then` runs (on the relay's own thread), and only
+    // then is the link they came on broken. So a statement reaches the server and is done there,
+    // and its answer never comes back, as when the line fails at that moment. Returns at once.
+    void loseNextAnswer(std::function<void()> then = {});
     // Connections relayed since the relay started.
     int accepted() const { return m_accepted; }
 
@@ -33,5 +38,7 @@ private:
     int m_port = 0;
     std::atomic<int> m_request{None};
     std::atomic<int> m_accepted{0};
+    std::function<void()> m_afterLostAnswer;
+    std::atomic<bool> m_loseAnswer{false};
     std::thread m_thread;
 };

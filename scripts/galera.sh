@@ -114,6 +114,16 @@ start)
   for n in 3 2 1; do stop_node "$n"; done
   rm -rf "$dir"
   mkdir -p "$dir"
+  # The `mysql` user must reach its folders: under a folder it may not enter (a home folder of
+  # mode 700, say) the nodes live in one of their own under /var/tmp, which DIR then points to.
+  if [ -n "$owner" ] && ! runuser -u mysql -- test -x "$dir"; then
+    rmdir "$dir"
+    real=$(mktemp -d /var/tmp/orvanth-galera.XXXXXX)
+    chmod 755 "$real"
+    ln -s "$real" "$dir"
+    dir=$real
+    marker="$dir/.orvanth-galera"
+  fi
   touch "$marker"
   # Twelve distinct free ports, taken at once so that none is handed out twice.
   read -r -a free < <(/usr/bin/python3 -c '

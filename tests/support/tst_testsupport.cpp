@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -329,10 +330,16 @@ void TestSupport::stallMeterCountsWhatTheThreadDid()
         if (blocking) {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         } else {
-            QElapsedTimer busy;
-            busy.start();
+            // 150 ms of the thread's own processor time, however long a busy machine makes
+            // that take by the clock.
+            const auto cpuMs = [] {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+            };
+            const qint64 start = cpuMs();
             volatile unsigned spin = 0;
-            while (busy.elapsed() < 150)
+            while (cpuMs() - start < 150)
                 spin = spin + 1;
         }
     });

@@ -11,6 +11,7 @@
 #include "register/attachmentfiles.h"
 #include "register/resolutionsave.h"
 #include "register/savejournal.h"
+#include "savingclients.h"
 #include "schema/schemaupgrade.h"
 #include "tcprelay.h"
 #include "testdatabase.h"
@@ -18,13 +19,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -119,54 +118,29 @@ void TestGalera::numberingThroughTwoNodes()
     REQUIRE_SQL(
         db.client(1, ToCp1250(u"INSERT INTO csoport (csoport, csoport_nev) VALUES (1, 'Pénzügyi');"_s)));
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QString startFile = work.filePath(u"start"_s);
-    std::unique_ptr<QProcess> clients[2];
-    for (int i = 0; i < 2; ++i) {
-        // The first process saves through node 1, the second through node 2.
-        const int port = GaleraCluster::port(i + 1);
-        clients[i] = std::make_unique<QProcess>();
-        clients[i]->start(QStringLiteral(ORVANTH_SAVINGCLIENT),
-                          {u"127.0.0.1"_s, QString::number(port), u"root"_s, db.name(), u"1"_s,
-                           u"2026-03-04"_s, QString::number(perProcess), labels.at(i), startFile,
-                           work.filePath(u"store"_s)});
-        QVERIFY2(clients[i]->waitForStarted(), qPrintable(clients[i]->errorString()));
-    }
-    const qint64 conflictsBefore = certificationFailures();
+    // The first process saves through node 1, the second through node 2.
+    SavingClient clients[2];
+    for (int i = 0; i < 2; ++i)
+        clients[i] = {u"127.0.0.1"_s, GaleraCluster::port(i + 1), u"root"_s, db.name(), labels.at(i)};
+    qint64 conflictsBefore = 0;
     QElapsedTimer took;
-    took.start();
-    QFile go(startFile);
-    QVERIFY(go.open(QIODevice::WriteOnly));
-    go.close();
-
-    QList<int> reported[2];
-    int renumbered = 0;
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(clients[i]->waitForFinished(600000));
-        const QByteArray errors = clients[i]->readAllStandardError();
-        QVERIFY2(clients[i]->exitStatus() == QProcess::NormalExit && clients[i]->exitCode() == 0,
-                 errors.constData());
-        QCOMPARE(errors, QByteArray());
-        for (const QByteArray &line : clients[i]->readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() == 2) {
-                reported[i].append(fields.at(0).toInt());
-                renumbered += fields.at(1).toInt();
-            }
-        }
+    const SavingClientsRun run =
+        RunSavingClients(QStringLiteral(ORVANTH_SAVINGCLIENT), clients, perProcess, 600000, [&] {
+            conflictsBefore = certificationFailures();
+            took.start();
+        });
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    const QList<int>(&reported)[2] = run.reported;
+    const int renumbered = run.renumbered;
+    for (int i = 0; i < 2; ++i)
         QCOMPARE(reported[i].size(), perProcess);
-    }
     // Each certification failure was a COMMIT refused with 1213: every one of them was saved
     // again, as no process reported a failed save.
     qInfo("2 x %d saves through two nodes took %lld ms; %d found their number taken by the other; "
           "%lld COMMITs failed certification and were run again",
           perProcess, took.elapsed(), renumbered, certificationFailures() - conflictsBefore);
 
-    QSet<int> all;
-    for (const QList<int> &numbers : reported)
-        for (int n : numbers)
-            all.insert(n);
+    const QSet<int> all = run.allNumbers();
     QCOMPARE(all.size(), 2 * perProcess);
     for (int n = 1; n <= 2 * perProcess; ++n)
         QVERIFY2(all.contains(n), qPrintable(u"number %1 is missing"_s.arg(n)));

@@ -3,14 +3,11 @@
 #include "common/sqltext.h"
 #include "db/connection.h"
 #include "db/dbroutines.h"
+#include "savingclients.h"
 #include "testdatabase.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -47,50 +44,23 @@ void TestConcurrentSave::twoProcessesNumberTheSameCommittee()
     REQUIRE_SQL(db.client("INSERT INTO iktato SET ev = 2026, csoport = 2, az = 77, datum = '2026-01-02';"
                           "INSERT INTO iktato SET ev = 2025, csoport = 1, az = 900, datum = '2025-12-30';"));
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QString startFile = work.filePath(u"start"_s);
     const ConnectionParams params = db.params();
-    std::unique_ptr<QProcess> clients[2];
-    for (int i = 0; i < 2; ++i) {
-        clients[i] = std::make_unique<QProcess>();
-        clients[i]->start(QStringLiteral(ORVANTH_SAVINGCLIENT),
-                          {params.host, QString::number(params.port), params.user, params.database, u"1"_s,
-                           u"2026-03-04"_s, QString::number(perProcess), labels.at(i), startFile,
-                           work.filePath(u"store"_s)});
-        QVERIFY2(clients[i]->waitForStarted(), qPrintable(clients[i]->errorString()));
-    }
-    // Both are connected and waiting; let them go together.
-    QFile go(startFile);
-    QVERIFY(go.open(QIODevice::WriteOnly));
-    go.close();
-
-    QList<int> reported[2];
-    int renumbered = 0;
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(clients[i]->waitForFinished(240000));
-        const QByteArray errors = clients[i]->readAllStandardError();
-        QVERIFY2(clients[i]->exitStatus() == QProcess::NormalExit && clients[i]->exitCode() == 0,
-                 errors.constData());
-        QCOMPARE(errors, QByteArray());
-        for (const QByteArray &line : clients[i]->readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() == 2) {
-                reported[i].append(fields.at(0).toInt());
-                renumbered += fields.at(1).toInt();
-            }
-        }
+    SavingClient clients[2];
+    for (int i = 0; i < 2; ++i)
+        clients[i] = {params.host, params.port, params.user, params.database, labels.at(i)};
+    const SavingClientsRun run =
+        RunSavingClients(QStringLiteral(ORVANTH_SAVINGCLIENT), clients, perProcess, 240000);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    const QList<int>(&reported)[2] = run.reported;
+    const int renumbered = run.renumbered;
+    for (int i = 0; i < 2; ++i)
         QCOMPARE(reported[i].size(), perProcess);
-    }
 
     // How often the two really met on one number (timing decides; nothing to assert).
     qInfo("%d of %d saves found their number taken by the other process", renumbered, 2 * perProcess);
 
     // Each process got its own numbers, and together they are 1 to 1,000 without a gap.
-    QSet<int> all;
-    for (const QList<int> &numbers : reported)
-        for (int n : numbers)
-            all.insert(n);
+    const QSet<int> all = run.allNumbers();
     QCOMPARE(all.size(), 2 * perProcess);
     for (int n = 1; n <= 2 * perProcess; ++n)
         QVERIFY2(all.contains(n), qPrintable(u"number %1 is missing"_s.arg(n)));

@@ -54,30 +54,15 @@ int GaleraCluster::port(int node)
 
 QByteArray GaleraCluster::client(int node, const QByteArray &sql, const QString &database, bool *ok)
 {
-    QProcess p;
-    QStringList args{u"--no-defaults"_s,
-                     u"--socket="_s + galeracluster::nodeFile(node, u"mysqld.sock"_s),
-                     u"-uroot"_s,
-                     u"--batch"_s,
-                     u"--skip-column-names"_s,
-                     u"--default-character-set=latin2"_s};
-    if (!database.isEmpty())
-        args << database;
-    p.start(u"mariadb"_s, args);
-    p.waitForStarted();
-    p.write(sql);
-    p.closeWriteChannel();
-    const bool finished = p.waitForFinished(120000);
-    if (!finished) {
-        p.kill();
-        p.waitForFinished();
-    }
-    const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    bool good = false;
+    QByteArray errors;
+    const QByteArray printed = RunMariadbClient(galeracluster::nodeFile(node, u"mysqld.sock"_s), sql,
+                                                database, "latin2", 120000, &good, &errors);
     if (ok)
         *ok = good;
     if (!good)
-        qWarning("mariadb client on node %d failed: %s", node, p.readAllStandardError().constData());
-    return p.readAllStandardOutput();
+        qWarning("mariadb client on node %d failed: %s", node, errors.constData());
+    return printed;
 }
 
 bool GaleraCluster::kill(int node)

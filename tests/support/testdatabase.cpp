@@ -40,11 +40,11 @@ QString TestServer::socket()
     return folder() + u"/mysqld.sock"_s;
 }
 
-QByteArray TestServer::client(const QByteArray &sql, const QString &database, bool *ok, const char *charset,
-                              QByteArray *error)
+QByteArray RunMariadbClient(const QString &socket, const QByteArray &sql, const QString &database,
+                            const char *charset, int timeoutMs, bool *ok, QByteArray *error)
 {
     QProcess p;
-    QStringList args{u"--no-defaults"_s, u"--socket="_s + socket(), u"-uroot"_s, u"--batch"_s,
+    QStringList args{u"--no-defaults"_s, u"--socket="_s + socket, u"-uroot"_s, u"--batch"_s,
                      u"--skip-column-names"_s};
     if (charset)
         args << u"--default-character-set="_s + QLatin1StringView(charset);
@@ -54,8 +54,8 @@ QByteArray TestServer::client(const QByteArray &sql, const QString &database, bo
     p.waitForStarted();
     p.write(sql);
     p.closeWriteChannel();
-    // A client still running after a minute has not done its work: its exit code would read 0.
-    const bool finished = p.waitForFinished(60000);
+    // A client still running after its time has not done its work: its exit code would read 0.
+    const bool finished = p.waitForFinished(timeoutMs);
     if (!finished) {
         p.kill();
         p.waitForFinished();
@@ -67,11 +67,24 @@ QByteArray TestServer::client(const QByteArray &sql, const QString &database, bo
     // A client that did not start or did not finish says nothing on its standard error.
     if (!good && errors.isEmpty())
         errors = p.errorString().toUtf8();
+    if (error)
+        *error = errors;
+    return p.readAllStandardOutput();
+}
+
+QByteArray TestServer::client(const QByteArray &sql, const QString &database, bool *ok, const char *charset,
+                              QByteArray *error)
+{
+    bool good = false;
+    QByteArray errors;
+    const QByteArray printed = RunMariadbClient(socket(), sql, database, charset, 60000, &good, &errors);
+    if (ok)
+        *ok = good;
     if (!good)
         qWarning("mariadb client failed: %s", errors.constData());
     if (error)
         *error = errors;
-    return p.readAllStandardOutput();
+    return printed;
 }
 
 TestDatabase::TestDatabase(Content content)

@@ -7,6 +7,13 @@
 #include <QTest>
 #include <source_location>
 
+// Runs SQL through the real `mariadb` command-line client as root on the server at `socket`;
+// a null charset leaves the client at its own default. A client still running after
+// `timeoutMs` is killed and counts as failed. `ok` tells whether it ran to a good end, `error`
+// receives what it wrote to its standard error (or why it did not run). Gives what it printed.
+QByteArray RunMariadbClient(const QString &socket, const QByteArray &sql, const QString &database,
+                            const char *charset, int timeoutMs, bool *ok, QByteArray *error);
+
 // The private MariaDB server that CTest starts for the run (scripts/mariadb.sh).
 class TestServer
 {
